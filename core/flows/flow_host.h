@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace vexilon {
+
+// The user-interface operations the load and patch flows call. The window, the command-line tool
+// and the tests each supply one; the flows need nothing else from the outside but files.
+class FlowHost {
+public:
+    virtual ~FlowHost() = default;
+
+    [[nodiscard]] virtual std::string pathText() const = 0;
+    virtual void setPathText(const std::string& text) = 0;
+    // The chosen file's full path, or the empty text when the user cancels. filter is a list of
+    // "description|pattern" pairs, a pattern holding masks separated by ';'.
+    [[nodiscard]] virtual std::string chooseRomFile(const std::string& title,
+                                                    const std::string& defaultPath,
+                                                    const std::string& filter, int firstFilter) = 0;
+    // Returns when the user has dismissed the message.
+    virtual void showMessage(const std::string& title, const std::string& text) = 0;
+    virtual void setPatchEnabled(bool enabled) = 0;
+    // The folder of the program's own executable with a trailing separator: where the file dialog
+    // opens before the first load.
+    [[nodiscard]] virtual std::string programFolder() const = 0;
+};
+
+} // namespace vexilon

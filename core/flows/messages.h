@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string_view>
+
+namespace vexilon {
+
+// Everything the flows ever tell the user, with its title; the texts are the program's own words.
+struct FlowMessage {
+    std::string_view title;
+    std::string_view text;
+};
+
+namespace messages {
+
+inline constexpr std::string_view kLoadTitle = "Error!";
+inline constexpr std::string_view kPatchTitle = "error";
+
+inline constexpr FlowMessage kCantReadFile{kLoadTitle, "Cant read file"};
+inline constexpr FlowMessage kRomFileEmpty{kLoadTitle, "Rom file is empty (0 bytes)"};
+inline constexpr FlowMessage kCantAllocate{kLoadTitle, "Programm cant allocate free memory"};
+inline constexpr FlowMessage kUnknownRom{kLoadTitle, "Unknown ROM"};
+inline constexpr FlowMessage kRomTruncated{kLoadTitle, "Rom file is truncated"};
+inline constexpr FlowMessage kRomTooLarge{kLoadTitle, "Rom file is too large"};
+
+inline constexpr FlowMessage kNoPath{
+    kPatchTitle, "you didnt set path to rom file, or file size of rom is 0bytes"};
+inline constexpr FlowMessage kNoRomLoaded{kPatchTitle,
+                                          "no rom loaded from this file, press view first"};
+inline constexpr FlowMessage kCantOpenRom{kPatchTitle,
+                                          "cant open rom file. file is bussy or not exists"};
+inline constexpr FlowMessage kRomChanged{kPatchTitle,
+                                         "rom file has changed since view, press view again"};
+inline constexpr FlowMessage kCantWriteRom{kPatchTitle,
+                                           "cant write rom file, it was left unchanged"};
+inline constexpr FlowMessage kRomPatched{"attention", "rom patched"};
+
+} // namespace messages
+
+// The file dialog of the load flow.
+inline constexpr std::string_view kChooseRomTitle = "set path to Vexilon Nes rom file";
+inline constexpr std::string_view kChooseRomFilter = "rom file (*.nes)|*.nes;";
+
+} // namespace vexilon

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vexilon {
+
+// What every encoder writes through: an absolute position, then bytes that follow one another.
+class ByteWriter {
+public:
+    virtual ~ByteWriter() = default;
+
+    virtual void setPosition(std::size_t offset) = 0;
+    virtual void writeByte(std::uint8_t byte) = 0;
+
+    void writeWord(std::uint32_t word);
+    void writeBytes(std::span<const std::uint8_t> bytes);
+};
+
+// Applies the writes to a copy of the file's bytes and remembers which offsets were written; the
+// patch flow commits the copy to the file only when every encoder has run.
+class MemoryByteWriter final : public ByteWriter {
+public:
+    explicit MemoryByteWriter(std::vector<std::uint8_t> bytes);
+
+    void setPosition(std::size_t offset) override;
+    // Throws std::out_of_range past the end: sizes never change, and the patch flow checks the
+    // file's length against the revision's extent before any encoder runs.
+    void writeByte(std::uint8_t byte) override;
+
+    [[nodiscard]] std::size_t position() const noexcept { return m_position; }
+    [[nodiscard]] const std::vector<std::uint8_t>& bytes() const noexcept { return m_bytes; }
+    [[nodiscard]] std::vector<std::uint8_t> takeBytes() noexcept { return std::move(m_bytes); }
+    [[nodiscard]] bool wasWritten(std::size_t offset) const noexcept;
+    [[nodiscard]] std::size_t writtenCount() const noexcept { return m_writtenCount; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<bool> m_written;
+    std::size_t m_position = 0;
+    std::size_t m_writtenCount = 0;
+};
+
+} // namespace vexilon

@@ -1,0 +1,80 @@
+#include "core/rom/field_value.h"
+
+#include <optional>
+
+namespace vexilon {
+namespace {
+
+std::optional<std::uint32_t> digitValue(char c, std::uint32_t base) noexcept {
+    std::uint32_t digit = 0;
+    if (c >= '0' && c <= '9') {
+        digit = static_cast<std::uint32_t>(c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<std::uint32_t>(c - 'a' + 10);
+    } else {
+        return std::nullopt;
+    }
+    if (digit >= base) {
+        return std::nullopt;
+    }
+    return digit;
+}
+
+} // namespace
+
+std::int32_t parseFieldValue(std::string_view text) noexcept {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint32_t base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i < text.size() && text[i] == '%') {
+        base = 2;
+        ++i;
+    }
+    // Unsigned arithmetic gives the wrap-around modulo 2^32 without overflow.
+    std::uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const std::optional<std::uint32_t> digit = digitValue(text[i], base);
+        if (!digit) {
+            break;
+        }
+        value = value * base + *digit;
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string formatFieldValue(std::int32_t value) {
+    return std::to_string(value);
+}
+
+std::int32_t readFieldValue(const FieldStore& store, FieldId id) {
+    return parseFieldValue(store.text(id));
+}
+
+std::int32_t clampFieldValue(FieldStore& store, FieldId id, std::int32_t value, Bound bound) {
+    if (value < bound.low) {
+        value = bound.low;
+        store.setText(id, formatFieldValue(value));
+    }
+    if (value > bound.high) {
+        value = bound.high;
+        store.setText(id, formatFieldValue(value));
+    }
+    return value;
+}
+
+} // namespace vexilon

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/rom/field_id.h"
+#include "core/rom/field_store.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexilon {
+
+// The inclusive range that an encoding can hold; a value outside it is moved to the nearer limit
+// before any byte is written, and the field then shows that limit.
+struct Bound {
+    std::int32_t low;
+    std::int32_t high;
+};
+
+inline constexpr Bound kByteBound{0, 255};
+inline constexpr Bound kTwoDigitBound{0, 99};
+inline constexpr Bound kHundredsBound{100, 199};
+// Every value up to 25599 keeps its count of hundreds inside one byte and so reads back unchanged.
+inline constexpr Bound kDigitTripleBound{0, 25599};
+
+// Leading spaces and tabs, one sign, then decimal, "$" hex or "%" binary digits up to the first
+// other character, wrapping modulo 2^32. Text without digits is 0. Never fails.
+[[nodiscard]] std::int32_t parseFieldValue(std::string_view text) noexcept;
+
+[[nodiscard]] std::string formatFieldValue(std::int32_t value);
+
+[[nodiscard]] std::int32_t readFieldValue(const FieldStore& store, FieldId id);
+
+// The low limit is tested first. A value inside the bound leaves the field's text as typed.
+[[nodiscard]] std::int32_t clampFieldValue(FieldStore& store, FieldId id, std::int32_t value,
+                                           Bound bound);
+
+} // namespace vexilon

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vexilon {
+
+// The whole ROM file, iNES header included, as the last load read it. A patch never changes it.
+class RomImage {
+public:
+    explicit RomImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    [[nodiscard]] std::size_t size() const noexcept { return m_bytes.size(); }
+    [[nodiscard]] bool contains(std::size_t offset, std::size_t count = 1) const noexcept;
+
+    // Throws std::out_of_range outside the image: a table that reads there has a wrong layout.
+    [[nodiscard]] std::uint8_t byteAt(std::size_t offset) const;
+    // The little-endian word at offset, or nothing when its four bytes are not all inside.
+    [[nodiscard]] std::optional<std::uint32_t> wordAt(std::size_t offset) const noexcept;
+
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+} // namespace vexilon
