@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vexilon {
+
+// A ROM file opened by one action and held without sharing until this object is destroyed.
+class RomFile {
+public:
+    virtual ~RomFile() = default;
+
+    // The file's size now, or -1 when it cannot be taken.
+    [[nodiscard]] virtual std::int64_t size() = 0;
+    // The whole content, or nothing when the read fails or delivers fewer bytes than the size.
+    [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> readWhole() = 0;
+    // Replaces the whole content of a file opened for reading and writing. True only once the new
+    // content is durably in place and verified; on false the file is byte for byte as it was.
+    [[nodiscard]] virtual bool commit(std::span<const std::uint8_t> content) = 0;
+};
+
+// The platform's files as the flows see them.
+class FileService {
+public:
+    virtual ~FileService() = default;
+
+    // The size of the named file without opening it: -1 when the name is empty or names nothing,
+    // -2 when it names a folder.
+    [[nodiscard]] virtual std::int64_t sizeByName(const std::string& path) = 0;
+    // nullptr when the file cannot be opened: missing, held by another program, no access.
+    [[nodiscard]] virtual std::unique_ptr<RomFile> openForReading(const std::string& path) = 0;
+    [[nodiscard]] virtual std::unique_ptr<RomFile> openForReadWrite(const std::string& path) = 0;
+    // Creates or replaces a file with the content as a whole, never leaving a part of it behind.
+    [[nodiscard]] virtual bool writeNewFile(const std::string& path,
+                                            std::span<const std::uint8_t> content) = 0;
+};
+
+// The real files of this platform.
+[[nodiscard]] std::unique_ptr<FileService> makePlatformFileService();
+
+} // namespace vexilon
