@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/patch/patch_result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace vexilon {
+
+// "PATCH", then records of a 3-byte big-endian offset, a 2-byte big-endian size and the bytes,
+// then "EOF". Offsets count from the start of the file, header included.
+inline constexpr std::size_t kIpsMaxTargetSize = std::size_t{1} << 24;
+inline constexpr std::size_t kIpsRecordHeaderSize = 5;
+inline constexpr std::size_t kIpsMaxRecordSize = 0xFFFF;
+// A record at this offset would begin with the bytes "EOF" and end the patch for any applier.
+inline constexpr std::size_t kIpsEofOffset = 0x454F46;
+
+// One record per run of changed bytes; runs closer than a record header are joined. A target
+// longer than the source gets its extra bytes as records; a shorter one cannot be expressed.
+[[nodiscard]] PatchResult makeIpsPatch(std::span<const std::uint8_t> source,
+                                       std::span<const std::uint8_t> target);
+
+} // namespace vexilon

@@ -1,0 +1,152 @@
+#include "core/patch/ips_patch.h"
+
+#include "tests/patch/patch_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace vexilon {
+namespace {
+
+using testing::ByteRun;
+using testing::patternBytes;
+using testing::withChanges;
+
+struct Record {
+    std::size_t offset;
+    std::size_t size;
+    bool operator==(const Record&) const = default;
+};
+
+// A plain applier, as patching tools read the format: it stops at the first offset that reads
+// "EOF", so whatever follows it would be left unapplied and counted as garbage here.
+std::vector<Record> applyIps(const std::vector<std::uint8_t>& patch,
+                             std::vector<std::uint8_t>& file) {
+    if (patch.size() < 8 || std::string(patch.begin(), patch.begin() + 5) != "PATCH") {
+        throw std::runtime_error("no PATCH header");
+    }
+    std::vector<Record> records;
+    std::size_t at = 5;
+    for (;;) {
+        if (at + 3 > patch.size()) {
+            throw std::runtime_error("patch ends inside a record");
+        }
+        if (std::string(patch.begin() + at, patch.begin() + at + 3) == "EOF") {
+            at += 3;
+            break;
+        }
+        const std::size_t offset = patch[at] << 16 | patch[at + 1] << 8 | patch[at + 2];
+        const std::size_t size = patch[at + 3] << 8 | patch[at + 4];
+        at += 5;
+        if (size == 0 || at + size > patch.size()) {
+            throw std::runtime_error("bad record size");
+        }
+        if (offset + size > file.size()) {
+            file.resize(offset + size);
+        }
+        std::copy_n(patch.begin() + at, size, file.begin() + offset);
+        at += size;
+        records.push_back({offset, size});
+    }
+    if (at != patch.size()) {
+        throw std::runtime_error("bytes after EOF");
+    }
+    return records;
+}
+
+struct IpsCase {
+    const char* name;
+    std::size_t size;
+    std::vector<ByteRun> changes;
+    std::vector<Record> records;
+};
+
+constexpr std::size_t kLarge = 5 * 1024 * 1024;
+constexpr std::size_t kEof = kIpsEofOffset;
+
+// Names the case instead of dumping its bytes.
+void PrintTo(const IpsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IpsPatchTest : public ::testing::TestWithParam<IpsCase> {};
+
+TEST_P(IpsPatchTest, AppliesToTheTargetWithTheExpectedRecords) {
+    const IpsCase& c = GetParam();
+    const auto source = patternBytes(c.size);
+    const auto target = withChanges(source, c.changes);
+
+    const PatchResult result = makeIpsPatch(source, target);
+    ASSERT_TRUE(result.ok());
+    auto applied = source;
+    const auto records = applyIps(result.bytes, applied);
+
+    EXPECT_EQ(applied, target);
+    EXPECT_EQ(records, c.records);
+    for (const Record& record : records) {
+        EXPECT_NE(record.offset, kEof);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, IpsPatchTest,
+    ::testing::Values(
+        IpsCase{"Unchanged", 64, {}, {}}, IpsCase{"FirstByte", 64, {{0, 1}}, {{0, 1}}},
+        IpsCase{"LastByte", 64, {{63, 1}}, {{63, 1}}},
+        IpsCase{"GapOfFourIsJoined", 64, {{10, 2}, {16, 3}}, {{10, 9}}},
+        IpsCase{"GapOfFiveIsKept", 64, {{10, 2}, {17, 3}}, {{10, 2}, {17, 3}}},
+        IpsCase{"LongRunIsSplit", 200000, {{100, 70000}}, {{100, 65535}, {65635, 4465}}},
+        IpsCase{"RunStartingAtEofOffset", kLarge, {{kEof, 2}}, {{kEof - 1, 3}}},
+        IpsCase{"RunAcrossEofOffset", kLarge, {{kEof - 6, 16}}, {{kEof - 6, 16}}},
+        IpsCase{"SplitLandingOnEofOffset",
+                kLarge,
+                {{kEof - 65535, 65540}},
+                {{kEof - 65535, 65534}, {kEof - 1, 6}}},
+        IpsCase{"RunJoinedOverEofOffset", kLarge, {{kEof - 3, 1}, {kEof, 1}}, {{kEof - 3, 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+    const char* name;
+    std::size_t sourceSize;
+    std::size_t targetSize;
+    std::optional<PatchError> error;
+};
+
+// Names the case instead of dumping its bytes.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IpsSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(IpsSizeTest, RefusesWhatThreeByteOffsetsCannotSay) {
+    const SizeCase& c = GetParam();
+    const auto source = patternBytes(c.sourceSize);
+    auto target = patternBytes(c.targetSize);
+    target.back() = static_cast<std::uint8_t>(~target.back());
+
+    const PatchResult result = makeIpsPatch(source, target);
+    EXPECT_EQ(result.error, c.error);
+    if (c.error) {
+        EXPECT_TRUE(result.bytes.empty());
+        return;
+    }
+    auto applied = source;
+    const auto records = applyIps(result.bytes, applied);
+    EXPECT_EQ(applied, target);
+    EXPECT_EQ(records.back().offset + records.back().size, c.targetSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IpsSizeTest,
+                         ::testing::Values(SizeCase{"Exactly16MiB", 1u << 24, 1u << 24,
+                                                    std::nullopt},
+                                           SizeCase{"Over16MiB", (1u << 24) + 1, (1u << 24) + 1,
+                                                    PatchError::TargetTooLarge},
+                                           SizeCase{"Shorter", 10, 9, PatchError::TargetShorter},
+                                           SizeCase{"LongerGetsItsTail", 8, 12, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vexilon
