@@ -1,0 +1,84 @@
+#include "core/tables/field_catalog.h"
+
+#include "core/tables/armor_damage.h"
+#include "core/tables/enemy_stats.h"
+#include "core/tables/energy_and_sw_time.h"
+#include "core/tables/fire_limits.h"
+#include "core/tables/hit_table.h"
+#include "core/tables/lightning_energy.h"
+#include "core/tables/table_layout.h"
+#include "core/tables/tick_speeds.h"
+#include "core/tables/weapon_damage.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+
+namespace vexilon {
+namespace {
+
+using Catalog = std::array<FieldDescription, kFieldCount>;
+
+FieldDescription describe(const RunLabels& labels, int index) {
+    const std::string_view other = labels.fieldHeads.empty()
+                                       ? std::string_view{}
+                                       : labels.fieldHeads[static_cast<std::size_t>(index)];
+    if (labels.headAxis == HeadAxis::Row) {
+        return {labels.table, labels.head, other};
+    }
+    return {labels.table, other, labels.head};
+}
+
+void add(Catalog& catalog, FieldId id, FieldDescription description) {
+    catalog.at(static_cast<std::size_t>(id - kFirstFieldId)) = description;
+}
+
+// Every field is named by the table that holds it, from the labels of its own descriptors.
+Catalog buildCatalog() {
+    Catalog catalog{};
+    const std::array<std::reference_wrapper<const TableLayout>, 7> layouts{
+        weaponDamageLayout(),    fireLimitsLayout(), armorDamageLayout(), hitTableLayout(),
+        energyAndSwTimeLayout(), enemyStatsLayout(), tickSpeedsLayout(),
+    };
+    for (const TableLayout& layout : layouts) {
+        for (const TableRun& run : layout.runs) {
+            if (run.role != RunRole::Value) {
+                continue;
+            }
+            for (int k = 0; k < run.fieldCount; ++k) {
+                add(catalog, run.firstField + k, describe(run.labels, k));
+            }
+        }
+    }
+    const LightningEnergyLayout& lightning = lightningEnergyLayout();
+    add(catalog, lightning.field, describe(lightning.labels, 0));
+    return catalog;
+}
+
+} // namespace
+
+FieldDescription describeField(FieldId id) {
+    if (!isFieldId(id)) {
+        throw std::out_of_range("not a numeric field: " + std::to_string(id));
+    }
+    static const Catalog catalog = buildCatalog();
+    return catalog[static_cast<std::size_t>(id - kFirstFieldId)];
+}
+
+std::string fieldLabel(FieldId id) {
+    const FieldDescription description = describeField(id);
+    std::string label;
+    for (const std::string_view part : {description.table, description.row, description.column}) {
+        if (part.empty()) {
+            continue;
+        }
+        if (!label.empty()) {
+            label += " / ";
+        }
+        label += part;
+    }
+    return label;
+}
+
+} // namespace vexilon

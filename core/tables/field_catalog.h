@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/rom/field_id.h"
+
+#include <string>
+#include <string_view>
+
+namespace vexilon {
+
+// How people name a field: its table, its row and its column, each as the window shows it, and
+// each empty where the field has none.
+struct FieldDescription {
+    std::string_view table;
+    std::string_view row;
+    std::string_view column;
+};
+
+// Throws std::out_of_range for a number that is not a numeric field.
+[[nodiscard]] FieldDescription describeField(FieldId id);
+
+// The non-empty parts of the description joined with " / ", e.g. "Weapon damage / normal: / L1".
+[[nodiscard]] std::string fieldLabel(FieldId id);
+
+} // namespace vexilon

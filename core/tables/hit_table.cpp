@@ -1,0 +1,40 @@
+#include "core/tables/hit_table.h"
+
+namespace vexilon {
+namespace {
+
+using enum Encoding;
+using enum Anchor;
+
+constexpr RunLabels row(std::string_view label) {
+    return {kHitTable, label, HeadAxis::Row, kLevelHeads};
+}
+
+// Each row lies at an anchor of its own, twelve bytes with no gap.
+constexpr std::array<TableRun, 3> kRuns{{
+    {220, 6, DigitPairTensFirst, hit1, 0, row("hit 1 :")},
+    {226, 6, DigitPairTensFirst, hit2, 0, row("hit 2 :")},
+    {232, 6, DigitPairTensFirst, hit3, 0, row("hit 3 :")},
+}};
+
+constexpr TableLayout kLayout{kRuns};
+
+static_assert(isSoundLayout(kLayout));
+static_assert(valueFieldCount(kLayout) == 18);
+static_assert(zeroByteCount(kLayout) == 0);
+
+} // namespace
+
+void decodeHitTable(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
+    decodeLayout(kLayout, image, anchors, store);
+}
+
+void encodeHitTable(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+    encodeLayout(kLayout, store, anchors, writer);
+}
+
+const TableLayout& hitTableLayout() noexcept {
+    return kLayout;
+}
+
+} // namespace vexilon

@@ -1,0 +1,46 @@
+#include "core/tables/tick_speeds.h"
+
+namespace vexilon {
+namespace {
+
+using enum Encoding;
+using enum Anchor;
+using enum RunRole;
+
+constexpr RunLabels single(std::string_view label) {
+    return {{}, label, HeadAxis::Row};
+}
+
+constexpr std::array<TableRun, 6> kRuns{{
+    {279, 1, PlainByte, energyTick0, 0, single("energy tick speed:")},
+    {279, 1, PlainByte, energyTick1, 0, {}, 0, Mirror},
+    {279, 1, PlainByte, energyTick2, 0, {}, 0, Mirror},
+    {279, 1, PlainByte, energyTick3, 0, {}, 0, Mirror},
+    {280, 1, PlainByte, specialTick0, 0, single("special tick speed:")},
+    {280, 1, PlainByte, specialTick1, 0, {}, 0, Mirror},
+}};
+
+// The special tick speed is read before the energy tick speed.
+constexpr std::array<std::uint8_t, 2> kDecodeOrder{4, 0};
+
+constexpr TableLayout kLayout{kRuns, kDecodeOrder};
+
+static_assert(isSoundLayout(kLayout));
+static_assert(valueFieldCount(kLayout) == 2);
+static_assert(mirrorRunCount(kLayout) == 4);
+
+} // namespace
+
+void decodeTickSpeeds(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
+    decodeLayout(kLayout, image, anchors, store);
+}
+
+void encodeTickSpeeds(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+    encodeLayout(kLayout, store, anchors, writer);
+}
+
+const TableLayout& tickSpeedsLayout() noexcept {
+    return kLayout;
+}
+
+} // namespace vexilon
