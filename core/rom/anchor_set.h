@@ -35,6 +35,7 @@ enum class Anchor : std::uint8_t {
 };
 
 inline constexpr std::size_t kAnchorCount = 21;
+static_assert(static_cast<std::size_t>(Anchor::specialTick1) + 1 == kAnchorCount);
 
 // The file offsets (header included) of every anchor of one revision. No offset is derived from
 // another: each revision lists all of its own.

@@ -1,6 +1,7 @@
 #include "core/rom/field_store.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace vexilon {

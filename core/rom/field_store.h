@@ -3,6 +3,7 @@
 #include "core/rom/field_id.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 

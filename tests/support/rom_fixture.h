@@ -24,7 +24,8 @@ public:
     RomFixture& set(std::size_t offset, std::span<const std::uint8_t> bytes);
     RomFixture& setAt(Anchor anchor, std::ptrdiff_t distance,
                       std::initializer_list<std::uint8_t> bytes);
-    // Fills [offset, offset + count) with a repeating pattern that differs at every byte.
+    // Fills [offset, offset + count) with pseudo-random bytes that depend only on the seed, so a
+    // stray write or a read from the wrong place shows; the range is cut at the end of the image.
     RomFixture& scramble(std::size_t offset, std::size_t count, std::uint32_t seed = 1);
 
     // The anchors of the fixture's revision; throws for Unrecognised.
