@@ -1,0 +1,146 @@
+#include "cli/commands.h"
+
+#include "cli/cli_flow_host.h"
+#include "cli/field_lines.h"
+#include "cli/loaded_rom.h"
+#include "cli/output_file.h"
+#include "cli/stats_input.h"
+#include "core/flows/memory_file_service.h"
+#include "core/flows/messages.h"
+#include "core/flows/patch_flow.h"
+#include "core/patch/bps_patch.h"
+#include "core/patch/ips_patch.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace vexilon {
+
+namespace {
+
+using FieldTexts = std::vector<std::string>;
+
+FieldTexts textsOf(const FieldStore& store) {
+    FieldTexts texts;
+    texts.reserve(kFieldCount);
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        texts.push_back(store.text(id));
+    }
+    return texts;
+}
+
+const std::string& textOf(const FieldTexts& texts, FieldId id) {
+    return texts[static_cast<std::size_t>(id - kFirstFieldId)];
+}
+
+// Every text that a bound rewrote while patching, one line each on the error stream.
+void reportBounded(const CliContext& context, const FieldTexts& before, const FieldStore& store) {
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        if (textOf(before, id) != store.text(id)) {
+            context.err << boundedLine(id, textOf(before, id), store.text(id)) << '\n';
+        }
+    }
+}
+
+// Runs "patch rom" on the loaded ROM through the given files.
+bool patchThrough(const CliContext& context, LoadedRom& rom, FileService& files,
+                  std::ostream* notices) {
+    CliFlowHost host(context, rom.path(), notices);
+    host.setPathText(rom.path());
+    const FieldTexts edited = textsOf(rom.store());
+    patchRom(host, rom.store(), rom.state(), files);
+    reportBounded(context, edited, rom.store());
+    return !host.failed();
+}
+
+// The patch from the ROM as it is to the patched bytes, written to its file.
+bool writePatch(const CliContext& context, const std::string& path, const PatchResult& patch) {
+    if (!patch.ok()) {
+        context.report(describePatchError(*patch.error));
+        return false;
+    }
+    return writeOutputFile(context, path, patch.bytes);
+}
+
+} // namespace
+
+int runApply(const ApplyOptions& options, const CliContext& context) {
+    const std::optional<StatsFormat> format =
+        options.format.empty() ? formatFromPath(options.stats) : formatFromName(options.format);
+    if (!format) {
+        context.report(options.stats +
+                       ": the name ends in neither .json nor .csv; give --format json or csv");
+        return kExitUsage;
+    }
+    for (const std::string* output : {&options.output, &options.ips, &options.bps}) {
+        if (!output->empty() && isSameFile(*output, options.rom)) {
+            context.report(*output + ": is the rom itself; leave out -o, --ips and --bps to "
+                                     "patch it in place");
+            return kExitUsage;
+        }
+    }
+    const std::optional<std::string> content = readTextFile(context.files, options.stats);
+    if (!content) {
+        context.report(options.stats + ": cant read file");
+        return kExitUsage;
+    }
+    const StatsInput input = parseStats(*content, *format, options.stats);
+    if (input.error) {
+        context.report(*input.error);
+        return kExitUsage;
+    }
+
+    std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, options.rom);
+    if (!rom) {
+        return kExitFailure;
+    }
+    const FieldTexts loaded = textsOf(rom->store());
+    for (const StatsEntry& entry : input.entries) {
+        rom->store().setText(entry.id, entry.text);
+    }
+
+    const bool toOtherFile =
+        !options.output.empty() || !options.ips.empty() || !options.bps.empty();
+    if (!toOtherFile && !options.dryRun) {
+        return patchThrough(context, *rom, context.files, &context.out) ? kExitSuccess
+                                                                        : kExitFailure;
+    }
+
+    // Every check and message of the real patch, against a copy of the ROM in memory.
+    MemoryFileService memory;
+    memory.setFile(rom->path(),
+                   std::vector<std::uint8_t>(rom->bytes().begin(), rom->bytes().end()));
+    if (!patchThrough(context, *rom, memory, nullptr)) {
+        return kExitFailure;
+    }
+    const std::optional<std::vector<std::uint8_t>> patched = memory.file(rom->path());
+    if (!patched) {
+        context.report(messages::kCantWriteRom.text);
+        return kExitFailure;
+    }
+
+    if (options.dryRun) {
+        const std::optional<LoadedRom> after = LoadedRom::load(context, memory, rom->path());
+        if (!after) {
+            return kExitFailure;
+        }
+        for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+            if (textOf(loaded, id) != after->store().text(id)) {
+                context.out << changeLine(id, textOf(loaded, id), after->store().text(id)) << '\n';
+            }
+        }
+        return kExitSuccess;
+    }
+    bool written = true;
+    if (!options.output.empty()) {
+        written = writeOutputFile(context, options.output, *patched);
+    } else if (!options.ips.empty()) {
+        written = writePatch(context, options.ips, makeIpsPatch(rom->bytes(), *patched));
+    } else {
+        written = writePatch(context, options.bps, makeBpsPatch(rom->bytes(), *patched));
+    }
+    return written ? kExitSuccess : kExitFailure;
+}
+
+} // namespace vexilon

@@ -1,0 +1,141 @@
+#include "cli/cli_app.h"
+
+#include "cli/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#ifndef VEXILON_VERSION
+#define VEXILON_VERSION "0"
+#endif
+
+namespace vexilon {
+
+namespace {
+
+constexpr const char* kPlainExitCodes =
+    "Exit codes: 0 success, 1 the action failed, 2 usage error.";
+
+struct CliOptions {
+    ShowOptions show;
+    ExportOptions exportFields;
+    ApplyOptions apply;
+    DiffOptions diff;
+};
+
+void configureShow(CLI::App& command, CliOptions& options) {
+    command.add_option("ROM", options.show.rom, "the .nes file")->required();
+    command.footer(kPlainExitCodes);
+}
+
+void configureExport(CLI::App& command, CliOptions& options) {
+    ExportOptions& o = options.exportFields;
+    command.add_option("ROM", o.rom, "the .nes file")->required();
+    command.add_option("--format", o.format, "json or csv")
+        ->check(CLI::IsMember({"json", "csv"}))
+        ->capture_default_str();
+    command.add_option("-o,--output", o.output, "write to FILE instead of standard output")
+        ->type_name("FILE");
+    command.footer(kPlainExitCodes);
+}
+
+void configureApply(CLI::App& command, CliOptions& options) {
+    ApplyOptions& o = options.apply;
+    command.add_option("ROM", o.rom, "the .nes file, patched in place unless told otherwise")
+        ->required();
+    command
+        .add_option("STATS", o.stats, "the fields to set, as export writes them (.json or .csv)")
+        ->required();
+    command.add_option("--format", o.format, "json or csv (default: from the ending of STATS)")
+        ->check(CLI::IsMember({"json", "csv"}));
+    CLI::Option* output =
+        command.add_option("-o,--output", o.output, "write the patched rom to a new file")
+            ->type_name("OUT.nes");
+    CLI::Option* ips =
+        command.add_option("--ips", o.ips, "write an IPS patch instead of patching the rom")
+            ->type_name("OUT.ips");
+    CLI::Option* bps =
+        command.add_option("--bps", o.bps, "write a BPS patch instead of patching the rom")
+            ->type_name("OUT.bps");
+    output->excludes(ips)->excludes(bps);
+    ips->excludes(bps);
+    command.add_flag("--dry-run", o.dryRun,
+                     "write nothing; list the fields whose stored value would change");
+    command.footer(
+        "STATS as JSON: {\"fields\": [{\"id\": 58, \"value\": 128}, ...]}; as CSV: a header with\n"
+        "the columns id and value, then one line a field. Labels and the revision are not read.\n"
+        "A JSON number is the field's decimal text; a JSON string and every CSV value are the\n"
+        "field's text exactly as typed in the window (\"$1F\" is 31, \" 12\" is 12). Fields not\n"
+        "listed keep the value loaded. A text that a bound rewrites is reported as \"bounded: "
+        "...\".\n"
+        "Exit codes: 0 success, 1 the action failed, 2 usage error or bad STATS input.");
+}
+
+void configureDiff(CLI::App& command, CliOptions& options) {
+    command.footer("Exit codes as diff(1): 0 the same values, 1 some differ, 2 trouble.");
+    command.add_option("ROM_A", options.diff.romA, "the first .nes file")->required();
+    command.add_option("ROM_B", options.diff.romB, "the second .nes file, of either revision")
+        ->required();
+}
+
+struct CommandSpec {
+    const char* name;
+    const char* summary;
+    void (*configure)(CLI::App&, CliOptions&);
+    int (*run)(const CliOptions&, const CliContext&);
+};
+
+const std::array<CommandSpec, 4> kCommands{{
+    {"show", "print the revision, size, CRC32 and all values of ROM, grouped as in the window",
+     configureShow, [](const CliOptions& o, const CliContext& c) { return runShow(o.show, c); }},
+    {"export", "print every field of ROM, ascending by id, as JSON or CSV", configureExport,
+     [](const CliOptions& o, const CliContext& c) { return runExport(o.exportFields, c); }},
+    {"apply", "set the fields that STATS lists and patch ROM as \"patch rom\" does", configureApply,
+     [](const CliOptions& o, const CliContext& c) { return runApply(o.apply, c); }},
+    {"diff", "list every field whose value differs between ROM_A and ROM_B", configureDiff,
+     [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }},
+}};
+
+} // namespace
+
+int runCli(const std::vector<std::string>& args, const CliContext& context) {
+    CLI::App app("The stats of a Vexilon ROM, read and patched as the editor's window does.",
+                 std::string(kToolName));
+    app.set_version_flag("--version", std::string(kToolName) + " " + VEXILON_VERSION);
+    app.require_subcommand(1);
+    app.footer("Exit codes: 0 success, 1 the action failed, 2 usage error or bad STATS input;\n"
+               "diff: 0 same, 1 different, 2 trouble. Run a command with --help for its options.");
+
+    CliOptions options;
+    std::vector<std::pair<CLI::App*, const CommandSpec*>> commands;
+    for (const CommandSpec& spec : kCommands) {
+        CLI::App* command = app.add_subcommand(spec.name, spec.summary);
+        spec.configure(*command, options);
+        commands.emplace_back(command, &spec);
+    }
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            (void)app.exit(e, context.out, context.err);
+            return kExitSuccess;
+        }
+        context.report(e.what());
+        context.err << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+    for (const auto& [command, spec] : commands) {
+        if (command->parsed()) {
+            return spec->run(options, context);
+        }
+    }
+    return kExitUsage;
+}
+
+} // namespace vexilon

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexilon {
+
+// One record of a CSV text and the line on which it begins (from 1).
+struct CsvRecord {
+    std::size_t line = 0;
+    std::vector<std::string> fields;
+};
+
+struct CsvError {
+    std::size_t line = 0;
+    std::string message;
+};
+
+struct CsvDocument {
+    std::vector<CsvRecord> records;
+    std::optional<CsvError> error;
+};
+
+// Reads RFC 4180 text: fields separated by commas, records by CRLF or LF; a field in double
+// quotes may hold commas, line breaks and doubled quotes. Blank lines hold no record.
+[[nodiscard]] CsvDocument parseCsv(std::string_view text);
+
+// The field as RFC 4180 writes it: in quotes, inner quotes doubled, when it holds a comma, a quote
+// or a line break, and as it is otherwise.
+[[nodiscard]] std::string csvField(std::string_view text);
+
+// The fields joined by commas and ended by CRLF.
+[[nodiscard]] std::string csvRecord(const std::vector<std::string>& fields);
+
+} // namespace vexilon

@@ -1,0 +1,36 @@
+#include "cli/commands.h"
+
+#include "cli/field_export.h"
+#include "cli/loaded_rom.h"
+#include "cli/output_file.h"
+#include "cli/stats_input.h"
+
+namespace vexilon {
+
+int runExport(const ExportOptions& options, const CliContext& context) {
+    const std::optional<StatsFormat> format = formatFromName(options.format);
+    if (!format) {
+        context.report("--format: \"" + options.format + "\" is neither json nor csv");
+        return kExitUsage;
+    }
+    if (!options.output.empty() && isSameFile(options.output, options.rom)) {
+        context.report(options.output + ": is the rom itself, which export does not overwrite");
+        return kExitUsage;
+    }
+    const std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, options.rom);
+    if (!rom) {
+        return kExitFailure;
+    }
+    const std::string text = *format == StatsFormat::Json
+                                 ? fieldsAsJson(rom->store(), rom->revision())
+                                 : fieldsAsCsv(rom->store());
+    if (options.output.empty()) {
+        context.out << text;
+        return kExitSuccess;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return writeOutputFile(context, options.output, {bytes, text.size()}) ? kExitSuccess
+                                                                          : kExitFailure;
+}
+
+} // namespace vexilon

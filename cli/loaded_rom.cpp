@@ -1,0 +1,26 @@
+#include "cli/loaded_rom.h"
+
+#include "cli/cli_flow_host.h"
+#include "core/flows/load_flow.h"
+#include "core/flows/messages.h"
+
+namespace vexilon {
+
+std::optional<LoadedRom> LoadedRom::load(const CliContext& context, FileService& files,
+                                         const std::string& path) {
+    LoadedRom rom;
+    rom.m_path = path;
+    CliFlowHost host(context, path, nullptr);
+    viewRom(host, rom.m_store, rom.m_state, files);
+    if (host.failed()) {
+        return std::nullopt;
+    }
+    // The flow ends without a word only when no file was chosen, which an empty path means here.
+    if (!rom.m_state.image || rom.m_state.selected == nullptr || rom.m_state.selectedPath != path) {
+        context.report(messages::kCantReadFile.text);
+        return std::nullopt;
+    }
+    return rom;
+}
+
+} // namespace vexilon

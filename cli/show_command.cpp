@@ -1,0 +1,17 @@
+#include "cli/commands.h"
+
+#include "cli/loaded_rom.h"
+#include "cli/show_report.h"
+
+namespace vexilon {
+
+int runShow(const ShowOptions& options, const CliContext& context) {
+    const std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, options.rom);
+    if (!rom) {
+        return kExitFailure;
+    }
+    writeShowReport(context.out, *rom);
+    return kExitSuccess;
+}
+
+} // namespace vexilon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/rom/field_id.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexilon {
+
+enum class StatsFormat { Json, Csv };
+
+// "json" or "csv".
+[[nodiscard]] std::string_view formatName(StatsFormat format) noexcept;
+[[nodiscard]] std::optional<StatsFormat> formatFromName(std::string_view name) noexcept;
+// From the file's ending, ".json" or ".csv" in any case.
+[[nodiscard]] std::optional<StatsFormat> formatFromPath(std::string_view path) noexcept;
+
+// One field that a stats file sets, with the text the field gets and where the file says so.
+struct StatsEntry {
+    FieldId id = 0;
+    std::string text;
+    std::string place;
+};
+
+// The entries in the order the file lists them, or the first fault, named by its place.
+struct StatsInput {
+    std::vector<StatsEntry> entries;
+    std::optional<std::string> error;
+};
+
+// JSON: {"fields": [{"id": 58, "value": 128}, ...]}, a value being an integer (its decimal text)
+// or a string (the text exactly as typed). CSV: a header naming the columns "id" and "value",
+// then one record a field; a CSV value is always text, exactly as typed. Labels and the revision
+// are for people and are not read. name is how faults name the file.
+[[nodiscard]] StatsInput parseStats(std::string_view content, StatsFormat format,
+                                    std::string_view name);
+
+} // namespace vexilon
