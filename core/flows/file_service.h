@@ -17,6 +17,7 @@ public:
     // The file's size now, or -1 when it cannot be taken.
     [[nodiscard]] virtual std::int64_t size() = 0;
     // The whole content, or nothing when the read fails or delivers fewer bytes than the size.
+    // Throws std::bad_alloc when no memory can be had for the content.
     [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> readWhole() = 0;
     // Replaces the whole content of a file opened for reading and writing. True only once the new
     // content is durably in place and verified; on false the file is byte for byte as it was.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/flows/flow_host.h"
+
+#include <string>
 #include <string_view>
 
 namespace vexilon {
@@ -35,6 +38,10 @@ inline constexpr FlowMessage kCantWriteRom{kPatchTitle,
 inline constexpr FlowMessage kRomPatched{"attention", "rom patched"};
 
 } // namespace messages
+
+inline void showFlowMessage(FlowHost& host, const FlowMessage& message) {
+    host.showMessage(std::string(message.title), std::string(message.text));
+}
 
 // The file dialog of the load flow.
 inline constexpr std::string_view kChooseRomTitle = "set path to Vexilon Nes rom file";

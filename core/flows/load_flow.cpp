@@ -1,0 +1,116 @@
+#include "core/flows/load_flow.h"
+
+#include "core/flows/messages.h"
+#include "core/rom/rom_revision.h"
+#include "core/tables/armor_damage.h"
+#include "core/tables/enemy_stats.h"
+#include "core/tables/energy_and_sw_time.h"
+#include "core/tables/fire_limits.h"
+#include "core/tables/hit_table.h"
+#include "core/tables/lightning_energy.h"
+#include "core/tables/tick_speeds.h"
+#include "core/tables/weapon_damage.h"
+
+#include <array>
+#include <new>
+#include <utility>
+
+namespace vexilon {
+namespace {
+
+using Decoder = void (*)(const RomImage&, const AnchorSet&, FieldStore&);
+
+// Ticks and the lightning energy use first, so the fields fill as 280, 279, 278, then 58 to 277.
+constexpr std::array<Decoder, 8> kDecodeOrder{
+    decodeTickSpeeds,      decodeLightningEnergy, decodeWeaponDamage, decodeArmorDamage,
+    decodeEnergyAndSwTime, decodeHitTable,        decodeFireLimits,   decodeEnemyStats,
+};
+
+enum class ReadOutcome { NewImage, Empty, Stop };
+
+// Opens, sizes and reads the chosen file whole; the file is closed again before this returns.
+// Only a complete read replaces the held image, so a failed one leaves the last load standing.
+ReadOutcome readChosenFile(FlowHost& host, RomState& state, FileService& files,
+                           const std::string& path) {
+    const std::unique_ptr<RomFile> file = files.openForReading(path);
+    if (!file) {
+        showFlowMessage(host, messages::kCantReadFile);
+        return ReadOutcome::Stop;
+    }
+    const std::int64_t size = file->size();
+    if (size == 0) {
+        return ReadOutcome::Empty;
+    }
+    if (size < 0) {
+        showFlowMessage(host, messages::kCantReadFile);
+        return ReadOutcome::Stop;
+    }
+    if (size > kMaxRomFileSize) {
+        showFlowMessage(host, messages::kRomTooLarge);
+        return ReadOutcome::Stop;
+    }
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = file->readWhole();
+    } catch (const std::bad_alloc&) {
+        // The earlier image goes, so that the memory it held is free again.
+        state.image.reset();
+        showFlowMessage(host, messages::kCantAllocate);
+        return ReadOutcome::Stop;
+    }
+    if (!bytes) {
+        showFlowMessage(host, messages::kCantReadFile);
+        return ReadOutcome::Stop;
+    }
+    state.image.emplace(std::move(*bytes));
+    return ReadOutcome::NewImage;
+}
+
+} // namespace
+
+void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
+    std::string defaultPath = host.pathText();
+    if (defaultPath.empty()) {
+        defaultPath = host.programFolder();
+    }
+    const std::string chosen = host.chooseRomFile(std::string(kChooseRomTitle), defaultPath,
+                                                  std::string(kChooseRomFilter), 0);
+    if (chosen.empty()) {
+        return;
+    }
+    host.setPathText(chosen);
+
+    const ReadOutcome outcome = readChosenFile(host, state, files, chosen);
+    if (outcome == ReadOutcome::Stop) {
+        return;
+    }
+    if (outcome == ReadOutcome::Empty) {
+        // An empty file brings back the values of the image held from the last load, if any.
+        showFlowMessage(host, messages::kRomFileEmpty);
+    }
+    if (!state.image) {
+        return;
+    }
+
+    const RomImage& image = *state.image;
+    const RomRevision revision = detectRevision(image);
+    if (revision == RomRevision::Unrecognised) {
+        showFlowMessage(host, messages::kUnknownRom);
+        return;
+    }
+    if (image.size() < revisionExtent(revision)) {
+        showFlowMessage(host, messages::kRomTruncated);
+        return;
+    }
+    state.selected = anchorSetFor(revision);
+    if (outcome == ReadOutcome::NewImage) {
+        state.selectedPath = chosen;
+    }
+    // After an empty file the held image is the one the last recognising load read, so the
+    // selection already names that load's path and keeps it.
+    for (const Decoder decode : kDecodeOrder) {
+        decode(image, *state.selected, store);
+    }
+}
+
+} // namespace vexilon

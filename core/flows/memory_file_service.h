@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/flows/file_service.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexilon {
+
+// Files that live in memory only, by path: the command-line tool patches a copy here when it must
+// not touch the ROM, and tests use it where the platform's files do not matter. Nothing is shared
+// or locked; a file opened here sees later changes to the same path.
+class MemoryFileService final : public FileService {
+public:
+    void setFile(const std::string& path, std::vector<std::uint8_t> bytes);
+    void addFolder(const std::string& path);
+    void remove(const std::string& path);
+
+    // The bytes held under the path, or nothing.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> file(const std::string& path) const;
+    [[nodiscard]] const std::map<std::string, std::vector<std::uint8_t>>& files() const noexcept {
+        return m_files;
+    }
+
+    [[nodiscard]] std::int64_t sizeByName(const std::string& path) override;
+    [[nodiscard]] std::unique_ptr<RomFile> openForReading(const std::string& path) override;
+    [[nodiscard]] std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override;
+    [[nodiscard]] bool writeNewFile(const std::string& path,
+                                    std::span<const std::uint8_t> content) override;
+
+private:
+    [[nodiscard]] std::unique_ptr<RomFile> open(const std::string& path, bool writable);
+
+    std::map<std::string, std::vector<std::uint8_t>> m_files;
+    std::set<std::string> m_folders;
+};
+
+} // namespace vexilon

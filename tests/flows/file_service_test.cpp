@@ -1,0 +1,188 @@
+#include "core/flows/file_service.h"
+
+#include "core/flows/memory_file_service.h"
+#include "tests/flows/file_snapshot.h"
+#include "tests/flows/flow_rig.h"
+#include "tests/support/faulty_file_service.h"
+#include "tests/support/temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vexilon::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::uint8_t> kThree{1, 2, 3};
+
+TEST(PlatformFileService, SizesByNameWithoutOpening) {
+    const TempDir dir;
+    writeFileBytes(dir / "three.nes", kThree);
+    writeFileBytes(dir / "empty.nes", {});
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("three.nes", dir / "link.nes");
+    fs::create_symlink("nowhere.nes", dir / "dangling.nes");
+    const struct {
+        std::string path;
+        std::int64_t size;
+    } cases[] = {
+        {"", -1},
+        {(dir / "missing.nes").string(), -1},
+        {(dir / "folder").string(), -2},
+        {(dir / "empty.nes").string(), 0},
+        {(dir / "three.nes").string(), 3},
+        {(dir / "link.nes").string(), 3},
+        {(dir / "dangling.nes").string(), -1},
+    };
+    const auto files = makePlatformFileService();
+    for (const auto& c : cases) {
+        EXPECT_EQ(files->sizeByName(c.path), c.size) << c.path;
+    }
+}
+
+TEST(PlatformFileService, OpensOnlyExistingRegularFilesNobodyElseHolds) {
+    const TempDir dir;
+    writeFileBytes(dir / "rom.nes", kThree);
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const auto files = makePlatformFileService();
+    using Open = std::function<std::unique_ptr<RomFile>(const std::string&)>;
+    const Open opens[] = {
+        [&](const std::string& p) { return files->openForReading(p); },
+        [&](const std::string& p) { return files->openForReadWrite(p); },
+    };
+    const std::string rom = (dir / "rom.nes").string();
+    for (const Open& open : opens) {
+        EXPECT_EQ(open(""), nullptr);
+        EXPECT_EQ(open((dir / "missing.nes").string()), nullptr);
+        EXPECT_EQ(open((dir / "folder").string()), nullptr);
+        EXPECT_EQ(open((dir / "pipe").string()), nullptr); // and does not wait for a writer
+        {
+            const HeldLock lock(rom);
+            EXPECT_EQ(open(rom), nullptr);
+        }
+        const auto held = open(rom);
+        ASSERT_NE(held, nullptr);
+        EXPECT_TRUE(isLockedElsewhere(rom));
+        for (const Open& second : opens) {
+            EXPECT_EQ(second(rom), nullptr);
+        }
+        EXPECT_EQ(held->size(), 3);
+        EXPECT_EQ(held->readWhole(), kThree);
+    }
+    EXPECT_FALSE(isLockedElsewhere(rom));
+}
+
+TEST(PlatformFileService, CommitReplacesTheWholeContentOnBothRoutes) {
+    const std::vector<std::vector<std::uint8_t>> contents{
+        {9, 8, 7}, {9}, std::vector<std::uint8_t>(100000, 0x5A), {}};
+    for (const bool inPlace : {false, true}) {
+        for (const auto& content : contents) {
+            SCOPED_TRACE(std::string(inPlace ? "in place, " : "renamed, ") +
+                         std::to_string(content.size()) + " bytes");
+            const TempDir dir;
+            const std::string rom = (dir / "rom.nes").string();
+            writeFileBytes(rom, std::vector<std::uint8_t>(40000, 0x11));
+            FaultyFileService files;
+            if (inPlace) {
+                files.failAt(FaultPoint::TempFile);
+            }
+            const auto file = files.openForReadWrite(rom);
+            ASSERT_NE(file, nullptr);
+
+            EXPECT_TRUE(file->commit(content));
+            EXPECT_EQ(readFileBytes(rom), content);
+            EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"rom.nes"});
+        }
+    }
+}
+
+TEST(PlatformFileService, CommitRefusesAFileOpenedForReadingOrReplacedSinceTheOpen) {
+    const TempDir dir;
+    const std::string rom = (dir / "rom.nes").string();
+    writeFileBytes(rom, kThree);
+    const auto files = makePlatformFileService();
+    {
+        const auto reading = files->openForReading(rom);
+        EXPECT_FALSE(reading->commit(std::vector<std::uint8_t>{4}));
+    }
+    const auto writing = files->openForReadWrite(rom);
+    // Another program puts a new file under the name; the held one is no longer it.
+    writeFileBytes(dir / "new.nes", std::vector<std::uint8_t>{6, 6});
+    fs::rename(dir / "new.nes", rom);
+    EXPECT_FALSE(writing->commit(std::vector<std::uint8_t>{4}));
+    EXPECT_EQ(readFileBytes(rom), (std::vector<std::uint8_t>{6, 6}));
+}
+
+TEST(PlatformFileService, WritesANewFileWholeOrNotAtAll) {
+    const TempDir dir;
+    const auto files = makePlatformFileService();
+    const std::string out = (dir / "out.nes").string();
+    const std::vector<std::uint8_t> big(70000, 0x42);
+
+    ASSERT_TRUE(files->writeNewFile(out, big));
+    EXPECT_EQ(readFileBytes(out), big);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(out).permissions()), 0666u & ~mask);
+
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(files->writeNewFile(out, kThree));
+    EXPECT_EQ(readFileBytes(out), kThree);
+    EXPECT_EQ(fs::status(out).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::create_directory(dir / "folder");
+    EXPECT_FALSE(files->writeNewFile((dir / "folder").string(), kThree));
+    EXPECT_FALSE(files->writeNewFile((dir / "no" / "such" / "folder.nes").string(), kThree));
+
+    FaultyFileService faulty;
+    faulty.failAt(FaultPoint::Write, 2);
+    EXPECT_FALSE(faulty.writeNewFile(out, big));
+    EXPECT_EQ(readFileBytes(out), kThree);
+    faulty.failAt(FaultPoint::TempFile); // no fallback: a part of a new file is never left
+    EXPECT_FALSE(faulty.writeNewFile(out, big));
+    EXPECT_EQ(readFileBytes(out), kThree);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder", "out.nes"}));
+}
+
+TEST(MemoryFileService, BehavesAsTheFlowsExpectOfFiles) {
+    MemoryFileService files;
+    files.setFile("/roms/three.nes", kThree);
+    files.setFile("/roms/empty.nes", {});
+    files.addFolder("/roms");
+
+    EXPECT_EQ(files.sizeByName(""), -1);
+    EXPECT_EQ(files.sizeByName("/roms/missing.nes"), -1);
+    EXPECT_EQ(files.sizeByName("/roms"), -2);
+    EXPECT_EQ(files.sizeByName("/roms/empty.nes"), 0);
+    EXPECT_EQ(files.sizeByName("/roms/three.nes"), 3);
+    EXPECT_EQ(files.openForReading("/roms/missing.nes"), nullptr);
+    EXPECT_EQ(files.openForReadWrite("/roms"), nullptr);
+
+    const auto reading = files.openForReading("/roms/three.nes");
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->size(), 3);
+    EXPECT_EQ(reading->readWhole(), kThree);
+    EXPECT_FALSE(reading->commit(std::vector<std::uint8_t>{4}));
+
+    const auto writing = files.openForReadWrite("/roms/three.nes");
+    ASSERT_TRUE(writing->commit(std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(files.file("/roms/three.nes"), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(reading->size(), 2); // the same file under the same name
+
+    EXPECT_TRUE(files.writeNewFile("/roms/new.nes", kThree));
+    EXPECT_EQ(files.file("/roms/new.nes"), kThree);
+    EXPECT_FALSE(files.writeNewFile("/roms", kThree));
+    files.remove("/roms/new.nes");
+    EXPECT_FALSE(files.file("/roms/new.nes"));
+}
+
+} // namespace
+} // namespace vexilon::testing

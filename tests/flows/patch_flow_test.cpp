@@ -1,0 +1,297 @@
+#include "core/flows/patch_flow.h"
+
+#include "core/flows/messages.h"
+#include "tests/flows/file_snapshot.h"
+#include "tests/flows/flow_rig.h"
+#include "tests/support/faulty_file_service.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace vexilon::testing {
+namespace {
+
+using Kind = HostCall::Kind;
+namespace fs = std::filesystem;
+
+// A rig that has loaded a revision A file, the usual start of a patch.
+struct LoadedRig : FlowRig {
+    using FlowRig::FlowRig;
+
+    std::string loadFirst() {
+        first = put("first.nes", distinctRom(RomRevision::RevisionA).bytes());
+        view(first);
+        host.clearCalls();
+        return first;
+    }
+
+    std::string first;
+};
+
+struct PathCase {
+    const char* name;
+    std::function<std::string(FlowRig&)> pathText;
+};
+
+TEST(PatchFlow, WithoutAUsableFileNothingElseHappens) {
+    const PathCase cases[] = {
+        {"no path", [](FlowRig&) { return std::string(); }},
+        {"missing file", [](FlowRig& rig) { return (rig.dir / "gone.nes").string(); }},
+        {"folder",
+         [](FlowRig& rig) {
+             fs::create_directory(rig.dir / "folder.nes");
+             return (rig.dir / "folder.nes").string();
+         }},
+        {"empty file", [](FlowRig& rig) { return rig.put("empty.nes", {}); }},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedRig rig;
+        const FileSnapshot before = snapshotOf(rig.loadFirst());
+        rig.host.presetPathText(c.pathText(rig));
+
+        rig.patch();
+
+        // The button is never touched: the message comes before the checks end.
+        EXPECT_EQ(rig.host.callKinds(), (std::vector{Kind::PathText, Kind::ShowMessage}));
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNoPath)});
+        EXPECT_EQ(snapshotOf(rig.first), before);
+    }
+}
+
+struct ForeignCase {
+    const char* name;
+    // Leaves the path field naming a file that the selection does not belong to.
+    std::function<std::string(LoadedRig&)> arrange;
+};
+
+TEST(PatchFlow, WritesNothingWithoutASelectionForThisFile) {
+    const ForeignCase cases[] = {
+        {"nothing ever loaded",
+         [](LoadedRig& rig) {
+             const std::string path = rig.put("x.nes", distinctRom(RomRevision::RevisionA).bytes());
+             rig.host.presetPathText(path);
+             return path;
+         }},
+        {"then an unknown ROM chosen",
+         [](LoadedRig& rig) {
+             rig.loadFirst();
+             const std::string path =
+                 rig.put("y.nes", RomFixture(RomRevision::Unrecognised, 130000).bytes());
+             rig.view(path);
+             return path;
+         }},
+        {"then a truncated ROM chosen",
+         [](LoadedRig& rig) {
+             rig.loadFirst();
+             auto bytes = distinctRom(RomRevision::RevisionA).bytes();
+             bytes.resize(125000);
+             const std::string path = rig.put("y.nes", bytes);
+             rig.view(path);
+             return path;
+         }},
+        {"then a file that could not be read chosen",
+         [](LoadedRig& rig) {
+             rig.loadFirst();
+             const std::string path = rig.put("y.nes", distinctRom(RomRevision::RevisionB).bytes());
+             const HeldLock lock(path);
+             rig.view(path);
+             return path;
+         }},
+    };
+    for (const ForeignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedRig rig;
+        const std::string path = c.arrange(rig);
+        const FileSnapshot before = snapshotOf(path);
+        const FileSnapshot firstBefore = snapshotOf(rig.first);
+        rig.store.setText(278, "150");
+        rig.host.clearCalls();
+
+        rig.patch();
+
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNoRomLoaded, false)});
+        EXPECT_TRUE(rig.host.patchEnabled());
+        EXPECT_EQ(snapshotOf(path), before);
+        if (!rig.first.empty()) {
+            EXPECT_EQ(snapshotOf(rig.first), firstBefore);
+        }
+        EXPECT_EQ(rig.store.text(278), "150");
+    }
+}
+
+struct ChangedCase {
+    const char* name;
+    std::function<void(const std::string& path)> replace;
+};
+
+TEST(PatchFlow, RefusesAFileThatChangedSinceView) {
+    const ChangedCase cases[] = {
+        {"now revision B",
+         [](const std::string& path) {
+             writeFileBytes(path, distinctRom(RomRevision::RevisionB).bytes());
+         }},
+        {"now an unknown ROM",
+         [](const std::string& path) {
+             writeFileBytes(path, RomFixture(RomRevision::Unrecognised, 130000).bytes());
+         }},
+        {"cut one byte short",
+         [](const std::string& path) {
+             auto bytes = readFileBytes(path);
+             bytes.pop_back();
+             writeFileBytes(path, bytes);
+         }},
+        {"grown past 64 MiB",
+         [](const std::string& path) { fs::resize_file(path, 64 * 1024 * 1024 + 1); }},
+    };
+    for (const ChangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedRig rig;
+        const std::string path = rig.loadFirst();
+        c.replace(path);
+        const FileSnapshot before = snapshotOf(path);
+
+        rig.patch();
+
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomChanged, false)});
+        EXPECT_TRUE(rig.host.patchEnabled());
+        EXPECT_EQ(snapshotOf(path), before);
+        EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
+    }
+}
+
+TEST(PatchFlow, AFileLockedByAnotherProgramIsNeitherReadNorWritten) {
+    LoadedRig rig;
+    const std::string path = rig.loadFirst();
+    rig.store.setText(278, "150");
+    const FileSnapshot before = snapshotOf(path);
+    const HeldLock lock(path);
+
+    rig.view(path);
+    rig.patch();
+
+    EXPECT_EQ(rig.messages(),
+              (std::vector{shown(messages::kCantReadFile), shown(messages::kCantOpenRom, false)}));
+    EXPECT_EQ(rig.host.currentPathText(), path);
+    EXPECT_EQ(rig.store.text(278), "150"); // neither decoded nor bounded
+    EXPECT_TRUE(rig.host.patchEnabled());
+    EXPECT_EQ(snapshotOf(path), before);
+}
+
+TEST(PatchFlow, TellsOfSuccessOnlyOnceTheFileIsClosedAndWithTheButtonDisabled) {
+    LoadedRig rig;
+    const std::string path = rig.loadFirst();
+    const std::vector<std::uint8_t> image(rig.state.image->bytes().begin(),
+                                          rig.state.image->bytes().end());
+    rig.store.setText(278, "150");
+    bool lockedDuringMessage = true;
+    rig.host.onMessage([&](const ShownMessage&) { lockedDuringMessage = isLockedElsewhere(path); });
+
+    rig.patch();
+
+    const std::vector<HostCall>& calls = rig.host.calls();
+    ASSERT_EQ(rig.host.callKinds(), (std::vector{Kind::PathText, Kind::SetPatchEnabled,
+                                                 Kind::ShowMessage, Kind::SetPatchEnabled}));
+    EXPECT_FALSE(calls[1].enabled);
+    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    EXPECT_TRUE(calls[3].enabled);
+    EXPECT_FALSE(lockedDuringMessage);
+    // The bound's write-back stays in the field; the image and the selection are as loaded.
+    EXPECT_EQ(rig.store.text(278), "99");
+    EXPECT_TRUE(std::ranges::equal(rig.state.image->bytes(), image));
+    EXPECT_EQ(rig.state.selected, &kAnchorsRevisionA);
+    EXPECT_EQ(readFileBytes(path)[kAnchorsRevisionA[Anchor::lightningEnergyUnits] - 4], 9);
+    EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
+}
+
+TEST(PatchFlow, ReadsEveryFieldOnceLightningFirstTicksLast) {
+    LoadedRig rig;
+    rig.loadFirst();
+    // Below every bound, so each field's write-back shows when its encoder reads it.
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        rig.store.setText(id, "-1");
+    }
+    std::vector<FieldId> order;
+    rig.store.setListener([&](FieldId id, const std::string&) { order.push_back(id); });
+
+    rig.patch();
+
+    std::vector<FieldId> expected{278};
+    for (FieldId id = 136; id <= 147; ++id) {
+        expected.push_back(id);
+    }
+    for (FieldId id = 58; id <= 135; ++id) {
+        expected.push_back(id);
+    }
+    for (FieldId id = 148; id <= 277; ++id) {
+        expected.push_back(id);
+    }
+    expected.push_back(279);
+    expected.push_back(280);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+}
+
+TEST(PatchFlow, ASymlinkStaysALinkAndItsTargetIsPatched) {
+    LoadedRig rig;
+    const std::string target = rig.put("real.nes", distinctRom(RomRevision::RevisionA).bytes());
+    const std::string link = (rig.dir / "link.nes").string();
+    fs::create_symlink("real.nes", link);
+    rig.view(link);
+    rig.store.setText(58, "201");
+
+    rig.patch();
+
+    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real.nes");
+    EXPECT_EQ(readFileBytes(target)[kAnchorsRevisionA[Anchor::weaponDamage]], 201);
+    EXPECT_EQ(namesIn(rig.dir.path()), (std::vector<std::string>{"link.nes", "real.nes"}));
+}
+
+struct CommitRoute {
+    const char* name;
+    bool failTempFile;
+    bool sameInode; // patched in place through the open handle
+};
+
+TEST(PatchFlow, KeepsThePermissionBitsOnBothWaysOfCommitting) {
+    const CommitRoute routes[] = {
+        {"temporary file then rename", false, false},
+        {"in place where no temporary file can be made", true, true},
+    };
+    // Neither the default of a new file nor that of a temporary one.
+    const auto kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    std::vector<std::vector<std::uint8_t>> results;
+    for (const CommitRoute& route : routes) {
+        SCOPED_TRACE(route.name);
+        auto service = std::make_unique<FaultyFileService>();
+        FaultyFileService& faults = *service;
+        LoadedRig rig(std::move(service));
+        const std::string path = rig.loadFirst();
+        fs::permissions(path, kept);
+        const FileSnapshot before = snapshotOf(path);
+        rig.store.setText(58, "202");
+        if (route.failTempFile) {
+            faults.failAt(FaultPoint::TempFile);
+        }
+
+        rig.patch();
+
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+        results.push_back(readFileBytes(path));
+        EXPECT_EQ(results.back().size(), before.bytes.size());
+        EXPECT_EQ(results.back()[kAnchorsRevisionA[Anchor::weaponDamage]], 202);
+        EXPECT_EQ(fs::status(path).permissions(), kept);
+        EXPECT_EQ(snapshotOf(path).inode == before.inode, route.sameInode);
+        EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
+    }
+    // Both routes leave the very same bytes.
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], results[1]);
+}
+
+} // namespace
+} // namespace vexilon::testing

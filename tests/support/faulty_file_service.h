@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/flows/file_service.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace vexilon::testing {
+
+// The places where the real file service can be made to fail.
+enum class FaultPoint : std::size_t {
+    Read,       // a read fails with EIO
+    EarlyEnd,   // a read reports the end of the file before its size
+    Write,      // a write fails with ENOSPC and writes nothing
+    ShortWrite, // a write stores half of its bytes, and every later write fails: a full disk
+    Flush,      // closing a written file reports a deferred write error
+    Fsync,      // syncing a file to the disk fails
+    Rename,     // moving the finished file over the old one fails
+    TempFile,   // no file can be made in the folder, as in a folder without write access
+};
+
+inline constexpr std::size_t kFaultPointCount = 8;
+
+// The platform's real file service, with its system calls routed through switches: each fault
+// point can be set to fail its nth call from now on, so the real code's error paths run.
+class FaultyFileService final : public FileService {
+public:
+    FaultyFileService();
+    ~FaultyFileService() override;
+
+    // The occurrence-th call at the point (counted from 1, from now on) fails; 0 disarms it.
+    void failAt(FaultPoint point, int occurrence = 1);
+    void disarmAll();
+    // How many calls reached the point since the service was made.
+    [[nodiscard]] int callCount(FaultPoint point) const;
+
+    [[nodiscard]] std::int64_t sizeByName(const std::string& path) override;
+    [[nodiscard]] std::unique_ptr<RomFile> openForReading(const std::string& path) override;
+    [[nodiscard]] std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override;
+    [[nodiscard]] bool writeNewFile(const std::string& path,
+                                    std::span<const std::uint8_t> content) override;
+
+private:
+    struct Switches;
+
+    std::shared_ptr<Switches> m_switches;
+    std::unique_ptr<FileService> m_inner;
+};
+
+} // namespace vexilon::testing
