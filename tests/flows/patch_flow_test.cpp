@@ -5,6 +5,8 @@
 #include "tests/flows/flow_rig.h"
 #include "tests/support/faulty_file_service.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -291,6 +293,25 @@ TEST(PatchFlow, KeepsThePermissionBitsOnBothWaysOfCommitting) {
     // Both routes leave the very same bytes.
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0], results[1]);
+}
+
+TEST(PatchFlow, PatchesInPlaceInAFolderWithoutWriteAccess) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "write access is never refused to root; the fault tests stand in for it";
+    }
+    LoadedRig rig;
+    const std::string path = rig.loadFirst();
+    const FileSnapshot before = snapshotOf(path);
+    rig.store.setText(58, "203");
+    fs::permissions(rig.dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    rig.patch();
+
+    fs::permissions(rig.dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    EXPECT_EQ(readFileBytes(path)[kAnchorsRevisionA[Anchor::weaponDamage]], 203);
+    EXPECT_EQ(snapshotOf(path).inode, before.inode);
+    EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
 }
 
 } // namespace
