@@ -1,0 +1,266 @@
+#include "ui/editor_app.h"
+
+#include "core/flows/load_flow.h"
+#include "core/flows/patch_flow.h"
+#include "core/rom/field_value.h"
+#include "tests/support/rom_fixture.h"
+#include "tests/support/scripted_flow_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/scripted_dialogs.h"
+#include "tests/ui/ui_test_helpers.h"
+#include "ui/field_spin_box.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vexilon {
+
+// Names the revision in the test's listing.
+static void PrintTo(RomRevision revision, std::ostream* out) {
+    *out << revisionName(revision);
+}
+
+namespace {
+
+using testing::RecordedMessage;
+using testing::RomFixture;
+
+const QString kChooseTitle = QStringLiteral("set path to Vexilon Nes rom file");
+const QStringList kNameFilters{QStringLiteral("rom file (*.nes) (*.nes)")};
+
+struct Message {
+    std::string title;
+    std::string text;
+    bool patchEnabled;
+
+    friend bool operator==(const Message&, const Message&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Message& m) {
+        return out << '"' << m.title << "\" \"" << m.text << "\" patch "
+                   << (m.patchEnabled ? "enabled" : "disabled");
+    }
+};
+
+// The whole editor with dialogs that answer at once, over the real files of a fresh folder.
+class EditorRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto dialogs = std::make_unique<testing::ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        m_app.emplace(std::move(dialogs));
+        m_dialogs->onMessage([this](const RecordedMessage& shown) {
+            m_messages.push_back({shown.title.toStdString(), shown.text.toStdString(),
+                                  window().patchButton()->isEnabled()});
+        });
+        ASSERT_TRUE(testing::showActive(window()));
+    }
+
+    [[nodiscard]] MainWindow& window() { return m_app->window(); }
+    [[nodiscard]] std::string path(const char* name) const { return (m_dir / name).string(); }
+
+    void view(const std::string& answer) {
+        m_dialogs->queueChoice(QString::fromStdString(answer));
+        QTest::mouseClick(window().viewButton(), Qt::LeftButton);
+    }
+    void patch() { QTest::mouseClick(window().patchButton(), Qt::LeftButton); }
+
+    // Replaces a field's text the way a user does: select it all and type over it.
+    void type(FieldId id, const char* text) {
+        FieldSpinBox* field = window().field(id);
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+
+    [[nodiscard]] std::map<FieldId, std::string> shownFields() {
+        std::map<FieldId, std::string> shown;
+        for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+            shown[id] = window().field(id)->text().toStdString();
+        }
+        return shown;
+    }
+
+    testing::TempDir m_dir;
+    testing::ScriptedDialogs* m_dialogs = nullptr;
+    std::optional<EditorApp> m_app;
+    std::vector<Message> m_messages;
+};
+
+// The same file loaded by the flows without any window: what every field must show.
+[[nodiscard]] std::map<FieldId, std::string> loadedWithoutWindow(FieldStore& store, RomState& state,
+                                                                 testing::ScriptedFlowHost& host,
+                                                                 const std::string& path) {
+    host.queueChoice(path);
+    viewRom(host, store, state, *makePlatformFileService());
+    std::map<FieldId, std::string> texts;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        texts[id] = store.text(id);
+    }
+    return texts;
+}
+
+class EditorRunOfRevision : public EditorRun, public ::testing::WithParamInterface<RomRevision> {};
+
+TEST_P(EditorRunOfRevision, ViewEditAndPatchReachTheFile) {
+    RomFixture rom = testing::scrambledRom(GetParam(), 7);
+    rom.setAt(Anchor::weaponDamage, 0, {200}).setAt(Anchor::lightningBossDamage, 5, {7});
+    const std::string game = path("game.nes");
+    const std::string reference = path("reference.nes");
+    rom.writeTo(game);
+    rom.writeTo(reference);
+
+    view(game);
+    ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+    const testing::RecordedFileRequest& asked = m_dialogs->fileRequests().front();
+    EXPECT_EQ(asked.parent, &window());
+    EXPECT_EQ(asked.request.title, kChooseTitle);
+    EXPECT_EQ(asked.request.folder, QCoreApplication::applicationDirPath() + u'/');
+    EXPECT_EQ(asked.request.proposedName, QString());
+    EXPECT_EQ(asked.request.nameFilters, kNameFilters);
+    EXPECT_EQ(asked.request.selectedFilter, kNameFilters.front());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(window().pathField()->text().toStdString(), game);
+
+    FieldStore expected;
+    RomState expectedState;
+    testing::ScriptedFlowHost host;
+    const std::map<FieldId, std::string> loaded =
+        loadedWithoutWindow(expected, expectedState, host, reference);
+    EXPECT_EQ(shownFields(), loaded);
+    EXPECT_TRUE(std::none_of(loaded.begin(), loaded.end(),
+                             [](const auto& field) { return field.second.empty(); }));
+    EXPECT_EQ(loaded.at(58), "200");
+    EXPECT_EQ(loaded.at(147), "7");
+
+    // Typed over, typed wide of the bound, and stepped with the keyboard.
+    type(58, "77");
+    type(147, "5");
+    type(278, "150");
+    const std::int32_t stepped = std::min(parseFieldValue(loaded.at(59)) + 1, 255);
+    window().field(59)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window().field(59), Qt::Key_Up);
+    EXPECT_EQ(m_app->store().text(58), "77");
+    EXPECT_EQ(m_app->store().text(59), formatFieldValue(stepped));
+    for (const auto& [id, text] : std::map<FieldId, std::string>{
+             {58, "77"}, {147, "5"}, {278, "150"}, {59, formatFieldValue(stepped)}}) {
+        expected.setText(id, text);
+    }
+
+    patch();
+    EXPECT_EQ(m_messages, (std::vector<Message>{{"attention", "rom patched", false}}));
+    EXPECT_TRUE(window().patchButton()->isEnabled());
+    // The bound's write-back shows without a new view.
+    EXPECT_EQ(window().field(278)->text(), QStringLiteral("99"));
+
+    patchRom(host, expected, expectedState, *makePlatformFileService());
+    ASSERT_EQ(host.messages().back().text, "rom patched");
+    const std::vector<std::uint8_t> written = testing::readFileBytes(game);
+    EXPECT_EQ(written, testing::readFileBytes(reference));
+    EXPECT_EQ(written.at(rom.offsetOf(Anchor::weaponDamage)), 77);
+    EXPECT_EQ(written.at(rom.offsetOf(Anchor::weaponDamage, -1)), 5);
+    EXPECT_EQ(written.size(), rom.bytes().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorRun, EditorRunOfRevision,
+                         ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
+                         [](const auto& info) {
+                             return std::string("Revision") + std::string(revisionName(info.param));
+                         });
+
+TEST_F(EditorRun, ASecondViewStartsAtTheLoadedFileAndFailuresKeepTheFields) {
+    struct Case {
+        const char* name;
+        // What the dialog answers; nullptr cancels it.
+        const char* answer;
+        std::optional<Message> message;
+        // After an empty file the earlier image is shown again, over the edit.
+        const char* field58;
+    };
+    const Case cases[] = {
+        {"cancel", nullptr, std::nullopt, "123"},
+        {"other.nes", "other.nes", Message{"Error!", "Unknown ROM", true}, "123"},
+        {"missing.nes", "missing.nes", Message{"Error!", "Cant read file", true}, "123"},
+        {"empty.nes", "empty.nes", Message{"Error!", "Rom file is empty (0 bytes)", true}, "200"},
+    };
+    RomFixture rom = testing::scrambledRom(RomRevision::RevisionA, 3);
+    rom.setAt(Anchor::weaponDamage, 0, {200});
+    rom.writeTo(path("game.nes"));
+    RomFixture(RomRevision::Unrecognised, 4096, 0x5A).writeTo(path("other.nes"));
+    testing::writeFileBytes(path("empty.nes"), {});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view(path("game.nes"));
+        std::map<FieldId, std::string> before = shownFields();
+        type(58, "123");
+        m_messages.clear();
+        m_dialogs->clear();
+
+        view(c.answer == nullptr ? std::string() : path(c.answer));
+        ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+        const FileDialogRequest& asked = m_dialogs->fileRequests().front().request;
+        EXPECT_EQ(asked.folder.toStdString(), m_dir.path().string() + '/');
+        EXPECT_EQ(asked.proposedName, QStringLiteral("game.nes"));
+
+        EXPECT_EQ(m_messages,
+                  c.message ? std::vector<Message>{*c.message} : std::vector<Message>{});
+        EXPECT_EQ(window().pathField()->text().toStdString(),
+                  path(c.answer == nullptr ? "game.nes" : c.answer));
+        before[58] = c.field58;
+        EXPECT_EQ(shownFields(), before);
+    }
+}
+
+TEST_F(EditorRun, PatchBeforeAnyViewOnlyTellsTheUser) {
+    patch();
+    EXPECT_EQ(
+        m_messages,
+        (std::vector<Message>{
+            {"error", "you didnt set path to rom file, or file size of rom is 0bytes", true}}));
+    EXPECT_TRUE(m_dialogs->fileRequests().empty());
+    EXPECT_TRUE(window().patchButton()->isEnabled());
+}
+
+TEST_F(EditorRun, OnlyTheButtonsActAndClosingEndsTheRunWithoutTouchingTheRom) {
+    const RomFixture rom = testing::scrambledRom(RomRevision::RevisionB, 5);
+    rom.writeTo(path("game.nes"));
+    view(path("game.nes"));
+    ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+
+    // Typing, stepping, moving the focus and clicking the other controls start nothing.
+    type(100, "abc");
+    QTest::keyClick(window().field(100), Qt::Key_Up);
+    QTest::keyClick(window().field(100), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    for (const FieldId other : {2, 3, 13, 35, 48}) {
+        QTest::mouseClick(window().control(other), Qt::LeftButton);
+    }
+    QTest::keyClicks(window().pathField(), "typed");
+    EXPECT_EQ(window().pathField()->text().toStdString(), path("game.nes"));
+    EXPECT_EQ(m_dialogs->fileRequests().size(), 1u);
+    EXPECT_TRUE(m_messages.empty());
+
+    // The close request is obeyed at once, and the event loop ends with 0.
+    bool closed = false;
+    QMetaObject::invokeMethod(
+        &window(), [this, &closed] { closed = window().close(); }, Qt::QueuedConnection);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(testing::readFileBytes(path("game.nes")), rom.bytes());
+}
+
+} // namespace
+} // namespace vexilon

@@ -1,0 +1,133 @@
+#include "tests/support/temp_dir.h"
+#include "ui/file_dialog_rules.h"
+#include "ui/platform_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vexilon {
+namespace {
+
+TEST(FileDialogRules, SplitsTheDefaultPathAtItsLastSeparator) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/opt/vexilon/", "/opt/vexilon/", ""}, // the program's folder: no name proposed
+        {"/home/u/roms/game.nes", "/home/u/roms/", "game.nes"},
+        {"/home/u/roms/my game (v2).nes", "/home/u/roms/", "my game (v2).nes"},
+        {"/rom.nes", "/", "rom.nes"},
+        {"game.nes", "", "game.nes"}, // no separator: all of it is the name
+        {"", "", ""},
+        {"/roms/what?.nes", "/roms/", ""},
+        {"/roms/a:b.nes", "/roms/", ""},
+        {"/roms/tab\there.nes", "/roms/", ""},
+        {"bad|name", "", ""},
+#ifdef Q_OS_WIN
+        {"C:\\roms\\game.nes", "C:\\roms\\", "game.nes"},
+        {"C:\\roms/sub\\game.nes", "C:\\roms/sub\\", "game.nes"},
+#else
+        {"/roms/a\\b.nes", "/roms/", ""}, // not a separator here, and no valid name either
+#endif
+    };
+    for (const Case& c : cases) {
+        const DefaultPathParts parts = splitDefaultPath(QString::fromUtf8(c.path));
+        EXPECT_EQ(parts.folder, QString::fromUtf8(c.folder)) << c.path;
+        EXPECT_EQ(parts.proposedName, QString::fromUtf8(c.name)) << c.path;
+    }
+}
+
+TEST(FileDialogRules, ANameHoldsNoControlOrReservedCharacter) {
+    EXPECT_TRUE(isValidFileName(QStringLiteral("game.nes")));
+    EXPECT_TRUE(isValidFileName(QStringLiteral(" spaced, (1) & [2] #3.nes")));
+    EXPECT_TRUE(isValidFileName(QString::fromUtf8("\u00fcber.nes")));
+    EXPECT_FALSE(isValidFileName(QString()));
+    for (const char16_t bad : u"\"*/:<>?\\|") {
+        if (bad != 0) {
+            EXPECT_FALSE(isValidFileName(QStringLiteral("a") + QChar(bad))) << int(bad);
+        }
+    }
+    for (char16_t control = 1; control < 32; ++control) {
+        EXPECT_FALSE(isValidFileName(QChar(control) + QStringLiteral("a"))) << int(control);
+    }
+}
+
+TEST(FileDialogRules, TranslatesPairsOfDescriptionAndMasks) {
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"rom file (*.nes)|*.nes;", {"rom file (*.nes) (*.nes)"}},
+        {"rom file (*.nes)|*.nes;*.NES", {"rom file (*.nes) (*.nes *.NES)"}},
+        {"a|*.a|b|*.b;*.c", {"a (*.a)", "b (*.b *.c)"}},
+        {"a| *.a ; *.b |", {"a (*.a *.b)"}},
+        {"a|*.a||", {"a (*.a)"}},
+        {"none|;|b|*.b", {"b (*.b)"}}, // a pair without a mask is dropped
+        {"|*.x", {"*.x"}},
+        {"only a description", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qtNameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+    }
+}
+
+TEST(FileDialogRules, TakesAChoiceOnlyInAFolderThatExists) {
+    const testing::TempDir dir;
+    std::ofstream(dir / "present.nes") << "x";
+    const auto path = [&dir](const char* name) {
+        return QString::fromStdString((dir / name).string());
+    };
+    EXPECT_TRUE(folderOfChoiceExists(path("present.nes")));
+    EXPECT_TRUE(folderOfChoiceExists(path("missing.nes")));
+    EXPECT_FALSE(folderOfChoiceExists(path("no folder/missing.nes")));
+    EXPECT_FALSE(folderOfChoiceExists(QString()));
+}
+
+TEST(PlatformDialogs, TheFileDialogOpensWhereAskedAndTakesAMissingFile) {
+    const testing::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    setUpRomFileDialog(dialog, {QStringLiteral("set path to Vexilon Nes rom file"),
+                                folder + u'/',
+                                QStringLiteral("missing.nes"),
+                                {QStringLiteral("rom file (*.nes) (*.nes)")},
+                                QStringLiteral("rom file (*.nes) (*.nes)")});
+
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("set path to Vexilon Nes rom file"));
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog.directory().absolutePath(), folder);
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("rom file (*.nes) (*.nes)")});
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("rom file (*.nes) (*.nes)"));
+
+    dialog.open();
+    static_cast<QDialog&>(dialog).accept(); // as the dialog's Open button does
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/missing.nes")});
+}
+
+TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
+    QMessageBox box;
+    setUpMessageBox(box, QStringLiteral("attention"), QStringLiteral("rom patched"));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("attention"));
+    EXPECT_EQ(box.text(), QStringLiteral("rom patched"));
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box.windowModality(), Qt::WindowModal);
+    ASSERT_EQ(box.buttons().size(), 1);
+    EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
+}
+
+} // namespace
+} // namespace vexilon

@@ -1,0 +1,27 @@
+#include "tests/ui/scripted_dialogs.h"
+
+namespace vexilon::testing {
+
+void ScriptedDialogs::clear() {
+    m_fileRequests.clear();
+    m_messages.clear();
+}
+
+QString ScriptedDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {
+    m_fileRequests.push_back({parent, request});
+    if (m_choices.empty()) {
+        return {};
+    }
+    QString choice = m_choices.front();
+    m_choices.pop_front();
+    return choice;
+}
+
+void ScriptedDialogs::message(QWidget* parent, const QString& title, const QString& text) {
+    m_messages.push_back({parent, title, text});
+    if (m_onMessage) {
+        m_onMessage(m_messages.back());
+    }
+}
+
+} // namespace vexilon::testing

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace vexilon::testing {
+
+struct RecordedFileRequest {
+    QWidget* parent;
+    FileDialogRequest request;
+};
+
+struct RecordedMessage {
+    QWidget* parent;
+    QString title;
+    QString text;
+};
+
+// Dialogs that answer at once: the file dialog from a queue (a cancel once it is empty), the
+// message box by being dismissed; every call is recorded.
+class ScriptedDialogs final : public Dialogs {
+public:
+    void queueChoice(const QString& path) { m_choices.push_back(path); }
+    // Runs while a message is "on screen", before it is dismissed.
+    void onMessage(std::function<void(const RecordedMessage&)> callback) {
+        m_onMessage = std::move(callback);
+    }
+
+    [[nodiscard]] const std::vector<RecordedFileRequest>& fileRequests() const noexcept {
+        return m_fileRequests;
+    }
+    [[nodiscard]] const std::vector<RecordedMessage>& messages() const noexcept {
+        return m_messages;
+    }
+    void clear();
+
+    [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+    void message(QWidget* parent, const QString& title, const QString& text) override;
+
+private:
+    std::deque<QString> m_choices;
+    std::function<void(const RecordedMessage&)> m_onMessage;
+    std::vector<RecordedFileRequest> m_fileRequests;
+    std::vector<RecordedMessage> m_messages;
+};
+
+} // namespace vexilon::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/rom/field_id.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace vexilon {
+
+enum class ControlKind { Label, PathField, PushButton, NumericField };
+
+// One control of the main window: its number, kind, place and size in the client area, and the
+// text it is created with.
+struct ControlSpec {
+    FieldId number;
+    ControlKind kind;
+    int x;
+    int y;
+    int width;
+    int height;
+    std::string_view text;
+};
+
+inline constexpr std::string_view kWindowTitle = "Vexilon stats editor";
+inline constexpr int kClientWidth = 1000;
+inline constexpr int kClientHeight = 700;
+
+inline constexpr FieldId kPathFieldId = 3;
+inline constexpr FieldId kViewButtonId = 4;
+inline constexpr FieldId kPatchButtonId = 281;
+// One past the highest control number.
+inline constexpr FieldId kControlNumberLimit = kPatchButtonId + 1;
+
+inline constexpr std::size_t kControlCount = 266;
+
+// Every control in creation order, which is also the Tab order.
+[[nodiscard]] std::span<const ControlSpec> controlLayout() noexcept;
+
+} // namespace vexilon

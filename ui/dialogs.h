@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vexilon {
+
+// What the file-open dialog is asked to show.
+struct FileDialogRequest {
+    QString title;
+    QString folder;
+    QString proposedName;
+    QStringList nameFilters;
+    // An entry of nameFilters, or empty.
+    QString selectedFilter;
+};
+
+// The modal dialogs the window shows. The program uses the platform's; tests answer them without
+// blocking.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The chosen file's full path, or the empty text when the user cancels.
+    [[nodiscard]] virtual QString openFileName(QWidget* parent,
+                                               const FileDialogRequest& request) = 0;
+    // Returns when the user has dismissed the message.
+    virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+} // namespace vexilon

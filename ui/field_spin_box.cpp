@@ -1,0 +1,97 @@
+#include "ui/field_spin_box.h"
+
+#include "core/rom/field_value.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace vexilon {
+
+FieldSpinBox::FieldSpinBox(FieldStore& store, FieldId id, QWidget* parent)
+    : QAbstractSpinBox(parent), m_store(store), m_id(id) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Not the wheel: scrolling over the window must not change values on its way.
+    setFocusPolicy(Qt::StrongFocus);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setAccelerated(false);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &FieldSpinBox::storeTypedText);
+    showText(QString::fromStdString(m_store.text(m_id)));
+}
+
+void FieldSpinBox::showText(const QString& text) {
+    // The store reports every write, also the echo of the user's own typing; leaving an equal
+    // text alone keeps the cursor where the user has it.
+    if (lineEdit()->text() == text) {
+        return;
+    }
+    const QScopedValueRollback guard(m_showing, true);
+    lineEdit()->setText(text);
+    update();
+}
+
+void FieldSpinBox::storeTypedText(const QString& text) {
+    update(); // the arrows' enabled state follows the text
+    if (m_showing) {
+        return;
+    }
+    m_store.setText(m_id, text.toStdString());
+}
+
+QString FieldSpinBox::steppedText(int steps) const {
+    const long long next =
+        static_cast<long long>(parseFieldValue(lineEdit()->text().toStdString())) + steps;
+    const auto bounded = static_cast<std::int32_t>(std::clamp<long long>(next, kMinimum, kMaximum));
+    return QString::fromStdString(formatFieldValue(bounded));
+}
+
+void FieldSpinBox::stepBy(int steps) {
+    lineEdit()->setText(steppedText(steps));
+}
+
+QAbstractSpinBox::StepEnabled FieldSpinBox::stepEnabled() const {
+    // An arrow is live while it would change the text, so neither goes past 0 or 255.
+    StepEnabled enabled = StepNone;
+    if (isReadOnly()) {
+        return enabled;
+    }
+    if (steppedText(1) != lineEdit()->text()) {
+        enabled |= StepUpEnabled;
+    }
+    if (steppedText(-1) != lineEdit()->text()) {
+        enabled |= StepDownEnabled;
+    }
+    return enabled;
+}
+
+QValidator::State FieldSpinBox::validate(QString& /*input*/, int& /*pos*/) const {
+    return QValidator::Acceptable;
+}
+
+void FieldSpinBox::fixup(QString& /*input*/) const {}
+
+QSize FieldSpinBox::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics metrics(fontMetrics());
+    // Room for the widest value the arrows write, and for the cursor after it.
+    const QSize text(metrics.horizontalAdvance(QStringLiteral("255")) + 2,
+                     lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+void FieldSpinBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
+}
+
+} // namespace vexilon

@@ -1,0 +1,106 @@
+#include "ui/main_window.h"
+
+#include "ui/field_spin_box.h"
+#include "ui/layout_font.h"
+#include "ui/window_placement.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace vexilon {
+namespace {
+
+// A title bar with the window menu, minimize and close; no maximize, no resize.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+[[nodiscard]] QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+[[nodiscard]] std::size_t fieldIndex(FieldId id) {
+    return static_cast<std::size_t>(id - kFirstFieldId);
+}
+
+} // namespace
+
+MainWindow::MainWindow(FieldStore& store, QWidget* parent)
+    : QMainWindow(parent, kWindowFlags), m_store(store) {
+    setWindowTitle(toQString(kWindowTitle));
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("clientArea"));
+    area->setFixedSize(kClientWidth, kClientHeight);
+    area->setFont(layoutFont(QApplication::font()));
+    setCentralWidget(area);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    // Creation order is the focus order, so the layout is walked as it stands.
+    for (const ControlSpec& spec : controlLayout()) {
+        QWidget* control = createControl(spec, area);
+        control->setObjectName(QStringLiteral("control%1").arg(spec.number));
+        control->setGeometry(spec.x, spec.y, spec.width, spec.height);
+        m_controls[static_cast<std::size_t>(spec.number)] = control;
+    }
+
+    m_store.setListener([this](FieldId id, const std::string& text) {
+        m_fields[fieldIndex(id)]->showText(QString::fromStdString(text));
+    });
+    centreOnScreen();
+}
+
+MainWindow::~MainWindow() {
+    m_store.setListener(nullptr);
+}
+
+QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        auto* label = new QLabel(area);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(toQString(spec.text));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        return label;
+    }
+    case ControlKind::PathField: {
+        m_pathField = new QLineEdit(area);
+        m_pathField->setReadOnly(true);
+        return m_pathField;
+    }
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(toQString(spec.text), area);
+        (spec.number == kViewButtonId ? m_viewButton : m_patchButton) = button;
+        return button;
+    }
+    case ControlKind::NumericField: {
+        auto* field = new FieldSpinBox(m_store, spec.number, area);
+        m_fields[fieldIndex(spec.number)] = field;
+        return field;
+    }
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow::control(FieldId number) const noexcept {
+    if (number < 0 || number >= kControlNumberLimit) {
+        return nullptr;
+    }
+    return m_controls[static_cast<std::size_t>(number)];
+}
+
+FieldSpinBox* MainWindow::field(FieldId id) const noexcept {
+    return isFieldId(id) ? m_fields[fieldIndex(id)] : nullptr;
+}
+
+void MainWindow::centreOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(centredFramePosition(screen->availableGeometry(), frameGeometry().size()));
+    }
+}
+
+} // namespace vexilon

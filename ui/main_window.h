@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/rom/field_id.h"
+#include "core/rom/field_store.h"
+#include "ui/control_layout.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+
+namespace vexilon {
+
+class FieldSpinBox;
+
+// The one window: a fixed client area with every control of the layout at its place, and the
+// numeric fields as the view of the FieldStore. It starts no action itself.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The store must outlive the window.
+    explicit MainWindow(FieldStore& store, QWidget* parent = nullptr);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The control with this number, or nullptr for a number that has none.
+    [[nodiscard]] QWidget* control(FieldId number) const noexcept;
+    [[nodiscard]] FieldSpinBox* field(FieldId id) const noexcept;
+    [[nodiscard]] QLineEdit* pathField() const noexcept { return m_pathField; }
+    [[nodiscard]] QPushButton* viewButton() const noexcept { return m_viewButton; }
+    [[nodiscard]] QPushButton* patchButton() const noexcept { return m_patchButton; }
+
+    // Centres the frame on the primary screen's free area.
+    void centreOnScreen();
+
+private:
+    [[nodiscard]] QWidget* createControl(const ControlSpec& spec, QWidget* area);
+
+    FieldStore& m_store;
+    std::array<QWidget*, kControlNumberLimit> m_controls{};
+    std::array<FieldSpinBox*, kFieldCount> m_fields{};
+    QLineEdit* m_pathField = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QPushButton* m_patchButton = nullptr;
+};
+
+} // namespace vexilon

@@ -1,0 +1,66 @@
+#include "ui/platform_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace vexilon {
+
+void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // AnyFile: a missing file is the load's to report, not the dialog's.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(request.nameFilters);
+    if (!request.selectedFilter.isEmpty()) {
+        dialog.selectNameFilter(request.selectedFilter);
+    }
+    if (!request.folder.isEmpty()) {
+        dialog.setDirectory(request.folder);
+    }
+    if (!request.proposedName.isEmpty()) {
+        dialog.selectFile(request.proposedName);
+    }
+}
+
+bool folderOfChoiceExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).absoluteDir().exists();
+}
+
+void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text) {
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::WindowModal);
+}
+
+QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !m_native);
+    setUpRomFileDialog(dialog, request);
+    // A name in a folder that does not exist sends the user back to the dialog, which keeps
+    // where it was.
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString chosen = dialog.selectedFiles().value(0);
+        if (folderOfChoiceExists(chosen)) {
+            return QDir::toNativeSeparators(chosen);
+        }
+        QMessageBox::warning(&dialog, request.title,
+                             QStringLiteral("%1\nThis folder does not exist.")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath())));
+    }
+    return {};
+}
+
+void PlatformDialogs::message(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(parent);
+    setUpMessageBox(box, title, text);
+    box.exec();
+}
+
+} // namespace vexilon

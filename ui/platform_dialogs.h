@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+class QFileDialog;
+class QMessageBox;
+
+namespace vexilon {
+
+// The file-open dialog as a request asks for it: any name may be typed, the file need not exist.
+void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
+// A choice is taken only when its folder exists; what is in the folder does not matter.
+[[nodiscard]] bool folderOfChoiceExists(const QString& path);
+
+// A message box with a title, a text, no icon and one OK button, modal to its window.
+void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text);
+
+// The platform's own dialogs, each run modally to its end.
+class PlatformDialogs : public Dialogs {
+public:
+    // native: the platform's own file dialog where it has one, else Qt's.
+    explicit PlatformDialogs(bool native = true) : m_native(native) {}
+
+    [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+    void message(QWidget* parent, const QString& title, const QString& text) override;
+
+private:
+    bool m_native;
+};
+
+} // namespace vexilon

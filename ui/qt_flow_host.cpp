@@ -1,0 +1,44 @@
+#include "ui/qt_flow_host.h"
+
+#include "ui/dialogs.h"
+#include "ui/file_dialog_rules.h"
+#include "ui/main_window.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vexilon {
+
+std::string QtFlowHost::pathText() const {
+    return m_window.pathField()->text().toStdString();
+}
+
+void QtFlowHost::setPathText(const std::string& text) {
+    m_window.pathField()->setText(QString::fromStdString(text));
+}
+
+std::string QtFlowHost::chooseRomFile(const std::string& title, const std::string& defaultPath,
+                                      const std::string& filter, int firstFilter) {
+    const DefaultPathParts parts = splitDefaultPath(QString::fromStdString(defaultPath));
+    FileDialogRequest request{QString::fromStdString(title), parts.folder, parts.proposedName,
+                              qtNameFilters(QString::fromStdString(filter)), QString()};
+    if (firstFilter >= 0 && firstFilter < request.nameFilters.size()) {
+        request.selectedFilter = request.nameFilters[firstFilter];
+    }
+    return m_dialogs.openFileName(&m_window, request).toStdString();
+}
+
+void QtFlowHost::showMessage(const std::string& title, const std::string& text) {
+    m_dialogs.message(&m_window, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void QtFlowHost::setPatchEnabled(bool enabled) {
+    m_window.patchButton()->setEnabled(enabled);
+}
+
+std::string QtFlowHost::programFolder() const {
+    return (QCoreApplication::applicationDirPath() + u'/').toStdString();
+}
+
+} // namespace vexilon
