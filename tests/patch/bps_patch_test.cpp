@@ -1,5 +1,6 @@
 #include "core/patch/bps_patch.h"
 
+#include "tests/patch/patch_appliers.h"
 #include "tests/patch/patch_buffers.h"
 
 #include <gtest/gtest.h>
@@ -11,77 +12,12 @@
 namespace vexilon {
 namespace {
 
+using testing::applyBps;
 using testing::ByteRun;
+using testing::crcOf;
 using testing::patternBytes;
+using testing::readCrc;
 using testing::withChanges;
-
-std::uint32_t crcOf(const std::uint8_t* data, std::size_t size) {
-    return static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
-}
-
-std::uint32_t readCrc(const std::vector<std::uint8_t>& patch, std::size_t at) {
-    return patch[at] | patch[at + 1] << 8 | patch[at + 2] << 16 |
-           static_cast<std::uint32_t>(patch[at + 3]) << 24;
-}
-
-// A plain applier of the four actions, checking sizes and all three checksums.
-std::vector<std::uint8_t> applyBps(const std::vector<std::uint8_t>& patch,
-                                   const std::vector<std::uint8_t>& source) {
-    if (patch.size() < 16 || std::string(patch.begin(), patch.begin() + 4) != "BPS1") {
-        throw std::runtime_error("no BPS1 header");
-    }
-    const std::size_t footer = patch.size() - 12;
-    std::size_t at = 4;
-    const auto number = [&] {
-        std::uint64_t value = 0;
-        std::uint64_t shift = 1;
-        for (;;) {
-            if (at >= footer) {
-                throw std::runtime_error("number runs into the footer");
-            }
-            const std::uint8_t byte = patch[at++];
-            value += (byte & 0x7F) * shift;
-            if (byte & 0x80) {
-                return value;
-            }
-            shift <<= 7;
-            value += shift;
-        }
-    };
-    if (number() != source.size()) {
-        throw std::runtime_error("source size");
-    }
-    const std::uint64_t targetSize = number();
-    at += number();
-    std::vector<std::uint8_t> target;
-    while (at < footer) {
-        const std::uint64_t command = number();
-        const std::size_t length = (command >> 2) + 1;
-        switch (command & 3) {
-        case 0:
-            for (std::size_t i = 0; i < length; ++i) {
-                target.push_back(source.at(target.size()));
-            }
-            break;
-        case 1:
-            if (at + length > footer) {
-                throw std::runtime_error("literal runs into the footer");
-            }
-            target.insert(target.end(), patch.begin() + at, patch.begin() + at + length);
-            at += length;
-            break;
-        default:
-            throw std::runtime_error("copy actions are not expected from this writer");
-        }
-    }
-    if (target.size() != targetSize ||
-        crcOf(source.data(), source.size()) != readCrc(patch, footer) ||
-        crcOf(target.data(), target.size()) != readCrc(patch, footer + 4) ||
-        crcOf(patch.data(), footer + 8) != readCrc(patch, footer + 8)) {
-        throw std::runtime_error("size or checksum mismatch");
-    }
-    return target;
-}
 
 struct BpsCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "core/patch/ips_patch.h"
 
+#include "tests/patch/patch_appliers.h"
 #include "tests/patch/patch_buffers.h"
 
 #include <gtest/gtest.h>
@@ -10,57 +11,17 @@
 namespace vexilon {
 namespace {
 
+using testing::applyIps;
 using testing::ByteRun;
+using testing::IpsRecord;
 using testing::patternBytes;
 using testing::withChanges;
-
-struct Record {
-    std::size_t offset;
-    std::size_t size;
-    bool operator==(const Record&) const = default;
-};
-
-// A plain applier, as patching tools read the format: it stops at the first offset that reads
-// "EOF", so whatever follows it would be left unapplied and counted as garbage here.
-std::vector<Record> applyIps(const std::vector<std::uint8_t>& patch,
-                             std::vector<std::uint8_t>& file) {
-    if (patch.size() < 8 || std::string(patch.begin(), patch.begin() + 5) != "PATCH") {
-        throw std::runtime_error("no PATCH header");
-    }
-    std::vector<Record> records;
-    std::size_t at = 5;
-    for (;;) {
-        if (at + 3 > patch.size()) {
-            throw std::runtime_error("patch ends inside a record");
-        }
-        if (std::string(patch.begin() + at, patch.begin() + at + 3) == "EOF") {
-            at += 3;
-            break;
-        }
-        const std::size_t offset = patch[at] << 16 | patch[at + 1] << 8 | patch[at + 2];
-        const std::size_t size = patch[at + 3] << 8 | patch[at + 4];
-        at += 5;
-        if (size == 0 || at + size > patch.size()) {
-            throw std::runtime_error("bad record size");
-        }
-        if (offset + size > file.size()) {
-            file.resize(offset + size);
-        }
-        std::copy_n(patch.begin() + at, size, file.begin() + offset);
-        at += size;
-        records.push_back({offset, size});
-    }
-    if (at != patch.size()) {
-        throw std::runtime_error("bytes after EOF");
-    }
-    return records;
-}
 
 struct IpsCase {
     const char* name;
     std::size_t size;
     std::vector<ByteRun> changes;
-    std::vector<Record> records;
+    std::vector<IpsRecord> records;
 };
 
 constexpr std::size_t kLarge = 5 * 1024 * 1024;
@@ -85,7 +46,7 @@ TEST_P(IpsPatchTest, AppliesToTheTargetWithTheExpectedRecords) {
 
     EXPECT_EQ(applied, target);
     EXPECT_EQ(records, c.records);
-    for (const Record& record : records) {
+    for (const IpsRecord& record : records) {
         EXPECT_NE(record.offset, kEof);
     }
 }

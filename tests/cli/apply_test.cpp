@@ -1,0 +1,269 @@
+#include "core/tables/field_catalog.h"
+#include "tests/cli/cli_harness.h"
+#include "tests/patch/patch_appliers.h"
+#include "tests/support/faulty_file_service.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vexilon {
+namespace {
+
+using testing::readFileBytes;
+using testing::runTool;
+using testing::scrambledRom;
+using testing::TempDir;
+using testing::writeText;
+
+class ApplyTest : public ::testing::Test {
+protected:
+    TempDir m_dir;
+    std::string m_rom = (m_dir / "game.nes").string();
+    testing::RomFixture m_fixture = scrambledRom(RomRevision::RevisionA);
+
+    void SetUp() override { m_fixture.writeTo(m_rom); }
+
+    [[nodiscard]] std::string stats(const std::string& name, const std::string& text) const {
+        const std::string path = (m_dir / name).string();
+        writeText(path, text);
+        return path;
+    }
+    [[nodiscard]] std::size_t fileCount() const {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(m_dir.path()),
+                          std::filesystem::directory_iterator()));
+    }
+};
+
+// Export, then apply what was exported: the ROM changes only where a patch without an edit
+// changes it, and every value stays as it was.
+class RoundTripTest : public ApplyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTripTest, ApplyingAnExportChangesOnlyWhatAnUneditedPatchChanges) {
+    const std::string format = GetParam();
+    const std::string exported = (m_dir / ("stats." + format)).string();
+    ASSERT_EQ(runTool({"export", m_rom, "--format", format, "-o", exported}).code, 0);
+    const std::vector<std::uint8_t> unedited = testing::patchDirectly(m_rom, {});
+    ASSERT_NE(unedited, m_fixture.bytes()) << "the fixture must show what a patch rewrites";
+
+    const auto run = runTool({"apply", m_rom, exported});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "rom patched\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFileBytes(m_rom), unedited);
+
+    const std::string original = (m_dir / "original.nes").string();
+    m_fixture.writeTo(original);
+    const auto diff = runTool({"diff", original, m_rom});
+    EXPECT_EQ(diff.code, 0) << diff.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest, ::testing::Values("json", "csv"));
+
+// A JSON number is its decimal text; a JSON string, and any CSV value, is the text as typed.
+TEST_F(ApplyTest, ValuesMeanWhatTheyMeanInTheWindow) {
+    struct Case {
+        const char* stats;
+        const char* content;
+        std::uint8_t byte;
+    };
+    const Case cases[] = {
+        {"a.json", R"({"fields": [{"id": 58, "value": 77}]})", 77},
+        {"b.json", R"({"fields": [{"id": 58, "value": "$1F"}]})", 0x1F},
+        {"c.json", R"({"fields": [{"id": 58, "value": " 12"}]})", 12},
+        {"d.json", R"({"fields": [{"id": 58, "value": "12abc"}]})", 12},
+        // A plain byte is bounded to 0..255 before it is written.
+        {"e.json", R"({"fields": [{"id": 58, "value": -1}]})", 0},
+        {"f.json", R"({"fields": [{"id": 58, "value": 300}]})", 255},
+        {"g.csv", "id,value\r\n58,$1F\r\n", 0x1F},
+        {"h.csv", "id,value\r\n58, 12\r\n", 12},
+        {"i.csv", "id,value\r\n58,\"%101\"\r\n", 5},
+    };
+    const std::size_t offset = m_fixture.offsetOf(Anchor::weaponDamage);
+    for (const Case& c : cases) {
+        const std::string out = (m_dir / "out.nes").string();
+        const auto run = runTool({"apply", m_rom, stats(c.stats, c.content), "-o", out});
+        ASSERT_EQ(run.code, 0) << c.stats << ": " << run.err;
+        EXPECT_EQ(readFileBytes(out).at(offset), c.byte) << c.stats;
+    }
+    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+}
+
+TEST_F(ApplyTest, ReportsEveryTextThatABoundRewrites) {
+    const std::string file = stats("bound.json", R"({"fields": [{"id": 278, "value": 120},
+        {"id": 150, "value": 150}, {"id": 196, "value": "50"}, {"id": 151, "value": 99}]})");
+    const auto run = runTool({"apply", m_rom, file});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "bounded: field 150 (Armor damage / missions 1-5 : / L3): \"150\" -> \"99\"\n"
+              "bounded: field 196 (Armor damage / heavy dmg 1-16 : / L1): \"50\" -> \"100\"\n"
+              "bounded: field 278 (lightning energy use:): \"120\" -> \"99\"\n");
+    const auto bytes = readFileBytes(m_rom);
+    EXPECT_EQ(bytes.at(m_fixture.offsetOf(Anchor::armorDamage, 2)), 0x99);
+    EXPECT_EQ(bytes.at(m_fixture.offsetOf(Anchor::armorDamage, 3)), 0x99);
+}
+
+// Each way of writing elsewhere leaves the ROM alone and yields what an in-place patch would.
+class OutputTest : public ApplyTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OutputTest, LeavesTheRomAloneAndYieldsThePatchedBytes) {
+    const std::string mode = GetParam();
+    const std::string file = stats("edit.json", R"({"fields": [{"id": 58, "value": 129},
+        {"id": 148, "value": 150}, {"id": 208, "value": 1234}]})");
+    const std::vector<std::uint8_t> expected =
+        testing::patchDirectly(m_rom, {{58, "129"}, {148, "150"}, {208, "1234"}});
+    const std::string out = (m_dir / ("out." + mode.substr(mode.find_first_not_of('-')))).string();
+    std::vector<std::string> args{"apply", m_rom, file, mode};
+    if (mode != "--dry-run") {
+        args.push_back(out);
+    }
+
+    const std::size_t filesBefore = fileCount();
+    const auto run = runTool(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+    EXPECT_EQ(run.err,
+              "bounded: field 148 (Armor damage / missions 1-5 : / L1): \"150\" -> \"99\"\n");
+
+    std::vector<std::uint8_t> result = m_fixture.bytes();
+    if (mode == "-o") {
+        result = readFileBytes(out);
+    } else if (mode == "--ips") {
+        (void)testing::applyIps(readFileBytes(out), result);
+    } else if (mode == "--bps") {
+        result = testing::applyBps(readFileBytes(out), m_fixture.bytes());
+    } else {
+        EXPECT_EQ(fileCount(), filesBefore);
+        const FieldStore loaded = testing::viewDirectly(m_rom);
+        EXPECT_EQ(run.out, "58 Weapon damage / normal: / L1: 128 -> 129\n"
+                           "148 Armor damage / missions 1-5 : / L1: " +
+                               loaded.text(148) + " -> 99\n208 Energy values / L1: " +
+                               loaded.text(208) + " -> 1234\n");
+        return;
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(result, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutputTest, ::testing::Values("-o", "--ips", "--bps", "--dry-run"),
+                         [](const auto& info) {
+                             const std::string mode = info.param;
+                             return mode == "-o" ? std::string("Output")
+                                                 : mode.substr(mode.find_first_not_of('-'), 3);
+                         });
+
+TEST_F(ApplyTest, RefusesBadStatsBeforeWritingAnything) {
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* options;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"s.json", R"({"fields": [{"id": 300, "value": 1}]})", "",
+         ": fields[0]: id 300 is not a field (58..280)"},
+        {"s.json", R"({"fields": [{"id": 58, "value": 1.5}]})", "--ips",
+         ": fields[0]: value 1.5 is neither an integer nor a string"},
+        {"s.csv", "id,value\r\n58,1\r\n58,2\r\n", "-o",
+         ": line 3: id 58 is given twice (first at line 2)"},
+        {"s.json", "{\"fields\": [", "--dry-run", ": not JSON: "},
+        {"s.txt", "id,value\r\n58,1\r\n", "", ": the name ends in neither .json nor .csv"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = stats(c.name, c.content);
+        std::vector<std::string> args{"apply", m_rom, file};
+        if (std::string(c.options) == "-o" || std::string(c.options) == "--ips") {
+            args.insert(args.end(), {c.options, (m_dir / "out.bin").string()});
+        } else if (*c.options != '\0') {
+            args.push_back(c.options);
+        }
+        const std::size_t filesBefore = fileCount();
+        const auto run = runTool(args);
+        EXPECT_EQ(run.code, 2) << c.content;
+        EXPECT_TRUE(run.err.starts_with("vexilon-stats: " + file + c.error)) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(fileCount(), filesBefore) << c.content;
+        EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes()) << c.content;
+    }
+}
+
+TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> rom;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty.nes", {}, "Rom file is empty (0 bytes)"},
+        {"other.nes", testing::RomFixture(RomRevision::Unrecognised, 130000, 0xEA).bytes(),
+         "Unknown ROM"},
+        {"short.nes", testing::RomFixture(RomRevision::RevisionA, 121913).bytes(),
+         "Rom file is truncated"},
+    };
+    for (const Case& c : cases) {
+        const std::string rom = (m_dir / c.name).string();
+        testing::writeFileBytes(rom, c.rom);
+        const auto run = runTool({"apply", rom, good});
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_EQ(run.err, std::string("vexilon-stats: ") + c.message + "\n");
+        EXPECT_EQ(readFileBytes(rom), c.rom) << c.name;
+    }
+    const auto missing = runTool({"apply", (m_dir / "missing.nes").string(), good});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "vexilon-stats: Cant read file\n");
+}
+
+TEST_F(ApplyTest, AFailedWriteLeavesEveryFileAsItWas) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    const std::string out = (m_dir / "out.nes").string();
+    struct Case {
+        testing::FaultPoint fault;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {testing::FaultPoint::Write,
+         {"apply", m_rom, good},
+         "vexilon-stats: cant write rom file, it was left unchanged\n"},
+        {testing::FaultPoint::Rename,
+         {"apply", m_rom, good, "-o", out},
+         "vexilon-stats: " + out + ": cant write file, nothing was written\n"},
+        {testing::FaultPoint::Write,
+         {"apply", m_rom, good, "--bps", out},
+         "vexilon-stats: " + out + ": cant write file, nothing was written\n"},
+    };
+    for (const Case& c : cases) {
+        testing::FaultyFileService files;
+        files.failAt(c.fault);
+        const auto run = runTool(c.args, &files);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    const std::string out = (m_dir / "out.ips").string();
+    const std::vector<std::vector<std::string>> cases{
+        {"apply", m_rom, good, "-o", m_rom},
+        {"apply", m_rom, good, "--ips", (m_dir / "." / "game.nes").string()},
+        {"apply", m_rom, good, "-o", out, "--ips", out},
+        {"apply", m_rom, good, "--format", "xml"},
+        {"apply", m_rom},
+    };
+    for (const auto& args : cases) {
+        const auto run = runTool(args);
+        EXPECT_EQ(run.code, 2) << args.back();
+        EXPECT_TRUE(run.err.starts_with("vexilon-stats: ")) << run.err;
+        EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+} // namespace
+} // namespace vexilon

@@ -1,0 +1,200 @@
+#include "tests/cli/cli_harness.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace vexilon {
+namespace {
+
+using testing::RomFixture;
+using testing::runTool;
+using testing::scrambledRom;
+using testing::TempDir;
+
+TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
+    TempDir dir;
+    const std::string a = (dir / "a.nes").string();
+    const std::string edited = (dir / "edited.nes").string();
+    RomFixture fixture = scrambledRom(RomRevision::RevisionA);
+    fixture.writeTo(a);
+    fixture.setAt(Anchor::weaponDamage, 0, {0x81}).setAt(Anchor::armorDamage, 0, {0x42});
+    fixture.writeTo(edited);
+    const FieldStore loaded = testing::viewDirectly(a);
+
+    // A revision B ROM given every value of a.nes by the tool itself, and one that differs.
+    const std::string b = (dir / "b.nes").string();
+    const std::string bEdited = (dir / "b-edited.nes").string();
+    const std::string stats = (dir / "a.json").string();
+    scrambledRom(RomRevision::RevisionB, 7).writeTo(b);
+    ASSERT_EQ(runTool({"export", a, "-o", stats}).code, 0);
+    ASSERT_EQ(runTool({"apply", b, stats}).code, 0);
+    testing::writeText(stats, R"({"fields": [{"id": 280, "value": 201}]})");
+    ASSERT_EQ(runTool({"apply", b, stats, "-o", bEdited}).code, 0);
+
+    struct Case {
+        std::string a;
+        std::string b;
+        int code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {a, a, 0, ""},
+        {a, edited, 1,
+         "58 Weapon damage / normal: / L1: 128 -> 129\n148 Armor damage / missions 1-5 : / L1: " +
+             loaded.text(148) + " -> 42\n"},
+        {a, b, 0, ""},
+        {bEdited, a, 1, "280 special tick speed:: 201 -> " + loaded.text(280) + "\n"},
+    };
+    for (const Case& c : cases) {
+        const auto run = runTool({"diff", c.a, c.b});
+        EXPECT_EQ(run.code, c.code) << c.b;
+        EXPECT_EQ(run.out, c.out) << c.b;
+        EXPECT_EQ(run.err, "");
+    }
+    for (const std::string& missing : {(dir / "missing.nes").string(), std::string()}) {
+        const auto trouble = runTool({"diff", a, missing});
+        EXPECT_EQ(trouble.code, 2);
+        EXPECT_EQ(trouble.err, "vexilon-stats: Cant read file\n");
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The words of the line that begins with the label, after the label.
+std::vector<std::string> rowAfter(const std::vector<std::string>& lines, const std::string& label) {
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with(label);
+    });
+    return found == lines.end() ? std::vector<std::string>{} : wordsOf(found->substr(label.size()));
+}
+
+std::vector<std::string> textsOf(const FieldStore& store, std::initializer_list<FieldId> ids) {
+    std::vector<std::string> texts;
+    for (const FieldId id : ids) {
+        texts.push_back(store.text(id));
+    }
+    return texts;
+}
+
+class ShowTest : public ::testing::TestWithParam<RomRevision> {};
+
+TEST_P(ShowTest, GivesRevisionSizeChecksumAndEveryValueWhereTheWindowHasIt) {
+    TempDir dir;
+    const std::string rom = (dir / "game.nes").string();
+    const RomFixture fixture = scrambledRom(GetParam());
+    fixture.writeTo(rom);
+    const FieldStore loaded = testing::viewDirectly(rom);
+
+    const auto run = runTool({"show", rom});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GT(lines.size(), 3u);
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lX",
+                  crc32(0, fixture.bytes().data(), static_cast<uInt>(fixture.bytes().size())));
+    EXPECT_EQ(lines[0], "revision: " + std::string(revisionName(GetParam())));
+    EXPECT_EQ(lines[1], "size:     " + std::to_string(fixture.bytes().size()) + " bytes");
+    EXPECT_EQ(lines[2], "CRC32:    " + std::string(crc));
+
+    // Weapon rows carry the fire-limit grid beside them for the first eleven rows only.
+    EXPECT_EQ(rowAfter(lines, "normal:"), textsOf(loaded, {58, 59, 60, 61, 62, 63, 238, 249, 260}));
+    EXPECT_EQ(rowAfter(lines, "cat laser (dual):"),
+              textsOf(loaded, {118, 119, 120, 121, 122, 123, 248, 259, 270}));
+    EXPECT_EQ(rowAfter(lines, "lightning:"), textsOf(loaded, {136, 137, 138, 139, 140, 141}));
+    EXPECT_EQ(rowAfter(lines, "heavy dmg 17-24:"), textsOf(loaded, {202, 203, 204, 205, 206, 207}));
+    EXPECT_EQ(rowAfter(lines, "hit 3 :"), textsOf(loaded, {232, 233, 234, 235, 236, 237}));
+    EXPECT_EQ(rowAfter(lines, "lightning energy use:"), textsOf(loaded, {278}));
+    // The line under the enemy titles, in the window's order: 273 stands last.
+    const auto titles = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("en. pow") != std::string::npos;
+    });
+    ASSERT_NE(titles, lines.end());
+    EXPECT_EQ(wordsOf(*titles),
+              (std::vector<std::string>{"Enemy", "stats:", "en.", "pow", "en.", "pig", "en.", "cow",
+                                        "en.tank", "time.barrel", "time.alpha", "en.ex.tick"}));
+    EXPECT_EQ(wordsOf(*(titles + 1)), textsOf(loaded, {271, 272, 274, 275, 276, 277, 273}));
+}
+
+TEST_P(ShowTest, FitsAHundredColumnsWithTheWidestValues) {
+    TempDir dir;
+    const std::string rom = (dir / "game.nes").string();
+    RomFixture(GetParam(), 0, 0xFF).writeTo(rom);
+    const auto run = runTool({"show", rom});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("25665"), std::string::npos) << "the widest digit triple";
+    for (const std::string& line : linesOf(run.out)) {
+        EXPECT_LE(line.size(), 100u) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Revisions, ShowTest,
+                         ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
+                         [](const auto& info) {
+                             return std::string("Revision") + std::string(revisionName(info.param));
+                         });
+
+TEST(ToolTest, HelpAndVersionGoToStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: vexilon-stats [OPTIONS] SUBCOMMAND"},
+        {{"show", "--help"}, "Usage: vexilon-stats show [OPTIONS] ROM"},
+        {{"export", "--help"}, "--format"},
+        {{"apply", "--help"}, "--dry-run"},
+        {{"diff", "--help"}, "Usage: vexilon-stats diff [OPTIONS] ROM_A ROM_B"},
+        {{"--version"}, "vexilon-stats "},
+    };
+    for (const Case& c : cases) {
+        const auto run = runTool(c.args);
+        EXPECT_EQ(run.code, 0) << c.shown;
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+        for (const std::string& line : linesOf(run.out)) {
+            EXPECT_LE(line.size(), 100u) << line;
+        }
+    }
+}
+
+TEST(ToolTest, AUsageErrorExitsWithTwo) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"frobnicate"},
+        {"show"},
+        {"show", "a.nes", "b.nes"},
+        {"export", "--format", "xml", "a.nes"},
+        {"diff", "a.nes"},
+        {"--bogus"},
+    };
+    for (const auto& args : cases) {
+        const auto run = runTool(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.err.starts_with("vexilon-stats: ")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace
+} // namespace vexilon

@@ -1,0 +1,83 @@
+#include "core/rom/field_value.h"
+#include "core/tables/field_catalog.h"
+#include "tests/cli/cli_harness.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace vexilon {
+namespace {
+
+using testing::runTool;
+using testing::scrambledRom;
+using testing::TempDir;
+
+class ExportTest : public ::testing::TestWithParam<RomRevision> {
+protected:
+    TempDir m_dir;
+    std::string m_rom = (m_dir / "game.nes").string();
+
+    void SetUp() override { scrambledRom(GetParam()).writeTo(m_rom); }
+};
+
+TEST_P(ExportTest, JsonListsEveryFieldAscendingWithTheLoadedValue) {
+    const auto run = runTool({"export", m_rom});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const FieldStore loaded = testing::viewDirectly(m_rom);
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document.at("revision"), std::string(revisionName(GetParam())));
+    const nlohmann::json& fields = document.at("fields");
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(kFieldCount));
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        const nlohmann::json& field = fields[static_cast<std::size_t>(id - kFirstFieldId)];
+        ASSERT_EQ(field.at("id"), id);
+        EXPECT_EQ(field.at("label"), fieldLabel(id));
+        ASSERT_TRUE(field.at("value").is_number_integer()) << id;
+        EXPECT_EQ(field.at("value"), readFieldValue(loaded, id)) << id;
+    }
+    EXPECT_EQ(fields[0].at("value"), 128);
+    EXPECT_EQ(fields[0].at("label"), "Weapon damage / normal: / L1");
+}
+
+TEST_P(ExportTest, CsvHasAHeaderAndOneCrlfRecordAField) {
+    const auto run = runTool({"export", m_rom, "--format", "csv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    const FieldStore loaded = testing::viewDirectly(m_rom);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.out.size();) {
+        const std::size_t end = run.out.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every record ends in CRLF";
+        lines.push_back(run.out.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFieldCount) + 1);
+    EXPECT_EQ(lines[0], "id,label,value");
+    EXPECT_EQ(lines[1], "58,Weapon damage / normal: / L1,128");
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(id - kFirstFieldId + 1)],
+                  std::to_string(id) + "," + fieldLabel(id) + "," + loaded.text(id));
+    }
+}
+
+TEST_P(ExportTest, OutputFileHoldsWhatStandardOutputWouldShow) {
+    for (const std::string format : {"json", "csv"}) {
+        const std::string file = (m_dir / ("out." + format)).string();
+        const auto toFile = runTool({"export", m_rom, "--format", format, "-o", file});
+        ASSERT_EQ(toFile.code, 0) << toFile.err;
+        EXPECT_EQ(toFile.out, "");
+        EXPECT_EQ(testing::readText(file), runTool({"export", m_rom, "--format", format}).out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Revisions, ExportTest,
+                         ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
+                         [](const auto& info) {
+                             return std::string("Revision") + std::string(revisionName(info.param));
+                         });
+
+} // namespace
+} // namespace vexilon

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Appliers written apart from the writers, as other patching tools read the two formats; tests of
+// the writers and of the command-line tool check the patches they make by applying them here.
+namespace vexilon::testing {
+
+struct IpsRecord {
+    std::size_t offset;
+    std::size_t size;
+    bool operator==(const IpsRecord&) const = default;
+};
+
+// A plain applier, as patching tools read the format: it stops at the first offset that reads
+// "EOF", so whatever follows it would be left unapplied and counted as garbage here.
+inline std::vector<IpsRecord> applyIps(const std::vector<std::uint8_t>& patch,
+                                       std::vector<std::uint8_t>& file) {
+    if (patch.size() < 8 || std::string(patch.begin(), patch.begin() + 5) != "PATCH") {
+        throw std::runtime_error("no PATCH header");
+    }
+    std::vector<IpsRecord> records;
+    std::size_t at = 5;
+    for (;;) {
+        if (at + 3 > patch.size()) {
+            throw std::runtime_error("patch ends inside a record");
+        }
+        if (std::string(patch.begin() + at, patch.begin() + at + 3) == "EOF") {
+            at += 3;
+            break;
+        }
+        const std::size_t offset = patch[at] << 16 | patch[at + 1] << 8 | patch[at + 2];
+        const std::size_t size = patch[at + 3] << 8 | patch[at + 4];
+        at += 5;
+        if (size == 0 || at + size > patch.size()) {
+            throw std::runtime_error("bad record size");
+        }
+        if (offset + size > file.size()) {
+            file.resize(offset + size);
+        }
+        std::copy_n(patch.begin() + at, size, file.begin() + offset);
+        at += size;
+        records.push_back({offset, size});
+    }
+    if (at != patch.size()) {
+        throw std::runtime_error("bytes after EOF");
+    }
+    return records;
+}
+
+inline std::uint32_t crcOf(const std::uint8_t* data, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
+}
+
+inline std::uint32_t readCrc(const std::vector<std::uint8_t>& patch, std::size_t at) {
+    return patch[at] | patch[at + 1] << 8 | patch[at + 2] << 16 |
+           static_cast<std::uint32_t>(patch[at + 3]) << 24;
+}
+
+// A plain applier of the four actions, checking sizes and all three checksums.
+inline std::vector<std::uint8_t> applyBps(const std::vector<std::uint8_t>& patch,
+                                          const std::vector<std::uint8_t>& source) {
+    if (patch.size() < 16 || std::string(patch.begin(), patch.begin() + 4) != "BPS1") {
+        throw std::runtime_error("no BPS1 header");
+    }
+    const std::size_t footer = patch.size() - 12;
+    std::size_t at = 4;
+    const auto number = [&] {
+        std::uint64_t value = 0;
+        std::uint64_t shift = 1;
+        for (;;) {
+            if (at >= footer) {
+                throw std::runtime_error("number runs into the footer");
+            }
+            const std::uint8_t byte = patch[at++];
+            value += (byte & 0x7F) * shift;
+            if (byte & 0x80) {
+                return value;
+            }
+            shift <<= 7;
+            value += shift;
+        }
+    };
+    if (number() != source.size()) {
+        throw std::runtime_error("source size");
+    }
+    const std::uint64_t targetSize = number();
+    at += number();
+    std::vector<std::uint8_t> target;
+    while (at < footer) {
+        const std::uint64_t command = number();
+        const std::size_t length = (command >> 2) + 1;
+        switch (command & 3) {
+        case 0:
+            for (std::size_t i = 0; i < length; ++i) {
+                target.push_back(source.at(target.size()));
+            }
+            break;
+        case 1:
+            if (at + length > footer) {
+                throw std::runtime_error("literal runs into the footer");
+            }
+            target.insert(target.end(), patch.begin() + at, patch.begin() + at + length);
+            at += length;
+            break;
+        default:
+            throw std::runtime_error("copy actions are not expected from this writer");
+        }
+    }
+    if (target.size() != targetSize ||
+        crcOf(source.data(), source.size()) != readCrc(patch, footer) ||
+        crcOf(target.data(), target.size()) != readCrc(patch, footer + 4) ||
+        crcOf(patch.data(), footer + 8) != readCrc(patch, footer + 8)) {
+        throw std::runtime_error("size or checksum mismatch");
+    }
+    return target;
+}
+
+} // namespace vexilon::testing
