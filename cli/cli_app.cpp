@@ -81,16 +81,16 @@ void configureDiff(CLI::App& command, CliOptions& options) {
         ->required();
 }
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     const char* summary;
     void (*configure)(CLI::App&, CliOptions&);
     int (*run)(const CliOptions&, const CliContext&);
 };
 
-const std::array<CommandSpec, 4> kCommands{{
-    {"show", "print the revision, size, CRC32 and all values of ROM, grouped as in the window",
-     configureShow, [](const CliOptions& o, const CliContext& c) { return runShow(o.show, c); }},
+const std::array<CommandEntry, 4> kCommands{{
+    {"show", "print the revision, size, CRC32 and every value of ROM", configureShow,
+     [](const CliOptions& o, const CliContext& c) { return runShow(o.show, c); }},
     {"export", "print every field of ROM, ascending by id, as JSON or CSV", configureExport,
      [](const CliOptions& o, const CliContext& c) { return runExport(o.exportFields, c); }},
     {"apply", "set the fields that STATS lists and patch ROM as \"patch rom\" does", configureApply,
@@ -110,11 +110,11 @@ int runCli(const std::vector<std::string>& args, const CliContext& context) {
                "diff: 0 same, 1 different, 2 trouble. Run a command with --help for its options.");
 
     CliOptions options;
-    std::vector<std::pair<CLI::App*, const CommandSpec*>> commands;
-    for (const CommandSpec& spec : kCommands) {
-        CLI::App* command = app.add_subcommand(spec.name, spec.summary);
-        spec.configure(*command, options);
-        commands.emplace_back(command, &spec);
+    std::vector<std::pair<CLI::App*, const CommandEntry*>> commands;
+    for (const CommandEntry& entry : kCommands) {
+        CLI::App* command = app.add_subcommand(entry.name, entry.summary);
+        entry.configure(*command, options);
+        commands.emplace_back(command, &entry);
     }
 
     // CLI11 takes the arguments last first.
@@ -130,9 +130,9 @@ int runCli(const std::vector<std::string>& args, const CliContext& context) {
         context.err << "Run with --help for more information.\n";
         return kExitUsage;
     }
-    for (const auto& [command, spec] : commands) {
+    for (const auto& [command, entry] : commands) {
         if (command->parsed()) {
-            return spec->run(options, context);
+            return entry->run(options, context);
         }
     }
     return kExitUsage;

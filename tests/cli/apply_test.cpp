@@ -255,6 +255,7 @@ TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
         {"apply", m_rom, good, "-o", out, "--ips", out},
         {"apply", m_rom, good, "--format", "xml"},
         {"apply", m_rom},
+        {"apply", m_rom, (m_dir / "missing.json").string()},
     };
     for (const auto& args : cases) {
         const auto run = runTool(args);
