@@ -5,6 +5,7 @@
 #include "ui/window_placement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,16 @@ QWidget* MainWindow::control(FieldId number) const noexcept {
 
 FieldSpinBox* MainWindow::field(FieldId id) const noexcept {
     return isFieldId(id) ? m_fields[fieldIndex(id)] : nullptr;
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The window manager adds the frame only once the window is on screen; the first activation
+    // is the first moment its size is known, so the frame is centred again then, once.
+    if (event->type() == QEvent::WindowActivate && !m_centredWithFrame) {
+        m_centredWithFrame = true;
+        centreOnScreen();
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::centreOnScreen() {

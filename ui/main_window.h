@@ -37,6 +37,9 @@ public:
     // Centres the frame on the primary screen's free area.
     void centreOnScreen();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     [[nodiscard]] QWidget* createControl(const ControlSpec& spec, QWidget* area);
 
@@ -46,6 +49,7 @@ private:
     QLineEdit* m_pathField = nullptr;
     QPushButton* m_viewButton = nullptr;
     QPushButton* m_patchButton = nullptr;
+    bool m_centredWithFrame = false;
 };
 
 } // namespace vexilon

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace vexilon {
 
@@ -29,6 +32,12 @@ bool folderOfChoiceExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).absoluteDir().exists();
 }
 
+int minimumMessageWidth(const QMessageBox& box, const QString& title) {
+    // Title bars mostly use a larger, bold font and hold a menu and three buttons.
+    constexpr int kTitleBarButtonsWidth = 120;
+    return QFontMetrics(box.font()).horizontalAdvance(title) * 3 / 2 + kTitleBarButtonsWidth;
+}
+
 void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text) {
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
@@ -37,6 +46,13 @@ void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setWindowModality(Qt::WindowModal);
+    // A box as narrow as a short text leaves the window manager no room for the title; it is
+    // made wide enough for the title and the title bar's buttons. The layout is rebuilt by
+    // setIcon, so this comes last.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(minimumMessageWidth(box, title), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 }
 
 QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {

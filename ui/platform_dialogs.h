@@ -13,6 +13,9 @@ void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // A choice is taken only when its folder exists; what is in the folder does not matter.
 [[nodiscard]] bool folderOfChoiceExists(const QString& path);
 
+// The least width of a message box that lets its title bar show the whole title.
+[[nodiscard]] int minimumMessageWidth(const QMessageBox& box, const QString& title);
+
 // A message box with a title, a text, no icon and one OK button, modal to its window.
 void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text);
 

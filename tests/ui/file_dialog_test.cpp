@@ -3,6 +3,7 @@
 #include "ui/platform_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -127,6 +128,10 @@ TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
     EXPECT_EQ(box.windowModality(), Qt::WindowModal);
     ASSERT_EQ(box.buttons().size(), 1);
     EXPECT_EQ(box.standardButton(box.buttons().front()), QMessageBox::Ok);
+    // Wider than the short text alone would make it, so the title bar shows the title.
+    EXPECT_GE(box.sizeHint().width(), minimumMessageWidth(box, QStringLiteral("attention")));
+    EXPECT_GT(minimumMessageWidth(box, QStringLiteral("attention")),
+              QFontMetrics(box.font()).horizontalAdvance(QStringLiteral("rom patched")));
 }
 
 } // namespace

@@ -10,16 +10,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace vexilon {
 namespace {
+
+// Single digits throughout, which every encoding reads as a modest value, and whole bytes in
+// the weapon damage blocks, so the picture shows values of every width.
+[[nodiscard]] testing::RomFixture pictureRom() {
+    testing::RomFixture rom = testing::scrambledRom(RomRevision::RevisionA, 11);
+    std::vector<std::uint8_t> digits = rom.bytes();
+    for (std::uint8_t& byte : digits) {
+        byte %= 10;
+    }
+    const RevisionSignature& signature = kRevisionSignatures.front(); // revision A's
+    const std::size_t after = signature.offset + 4;
+    rom.set(16, std::span(digits).subspan(16, signature.offset - 16))
+        .set(after, std::span(digits).subspan(after))
+        .scramble(rom.offsetOf(Anchor::weaponDamage), 102, 12)
+        .scramble(rom.offsetOf(Anchor::lightningDamage), 6, 13)
+        .scramble(rom.offsetOf(Anchor::lightningBossDamage), 6, 14);
+    return rom;
+}
 
 // The picture of the loaded window that the README shows, made from a synthetic ROM.
 TEST(Screenshot, SavesTheLoadedWindow) {
     const testing::TempDir dir;
     const std::string rom = (dir / "vexilon.nes").string();
-    testing::scrambledRom(RomRevision::RevisionA, 11).writeTo(rom);
+    pictureRom().writeTo(rom);
 
     auto dialogs = std::make_unique<testing::ScriptedDialogs>();
     dialogs->queueChoice(QString::fromStdString(rom));
