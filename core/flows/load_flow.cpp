@@ -26,28 +26,30 @@ constexpr std::array<Decoder, 8> kDecodeOrder{
     decodeEnergyAndSwTime, decodeHitTable,        decodeFireLimits,   decodeEnemyStats,
 };
 
-enum class ReadOutcome { NewImage, Empty, Stop };
+enum class ReadOutcome { NewImage, Empty, Failed };
 
-// Opens, sizes and reads the chosen file whole; the file is closed again before this returns.
-// Only a complete read replaces the held image, so a failed one leaves the last load standing.
-ReadOutcome readChosenFile(FlowHost& host, RomState& state, FileService& files,
-                           const std::string& path) {
+struct ReadResult {
+    ReadOutcome outcome;
+    const FlowMessage* message = nullptr; // what the user is told, once the file is closed
+};
+
+// Opens, sizes and reads the chosen file whole; the file is closed again before this returns, so
+// no message box is ever up while the file is held. Only a complete read replaces the held image,
+// so a failed one leaves the last load standing.
+ReadResult readChosenFile(RomState& state, FileService& files, const std::string& path) {
     const std::unique_ptr<RomFile> file = files.openForReading(path);
     if (!file) {
-        showFlowMessage(host, messages::kCantReadFile);
-        return ReadOutcome::Stop;
+        return {ReadOutcome::Failed, &messages::kCantReadFile};
     }
     const std::int64_t size = file->size();
     if (size == 0) {
-        return ReadOutcome::Empty;
+        return {ReadOutcome::Empty, &messages::kRomFileEmpty};
     }
     if (size < 0) {
-        showFlowMessage(host, messages::kCantReadFile);
-        return ReadOutcome::Stop;
+        return {ReadOutcome::Failed, &messages::kCantReadFile};
     }
     if (size > kMaxRomFileSize) {
-        showFlowMessage(host, messages::kRomTooLarge);
-        return ReadOutcome::Stop;
+        return {ReadOutcome::Failed, &messages::kRomTooLarge};
     }
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
@@ -55,15 +57,13 @@ ReadOutcome readChosenFile(FlowHost& host, RomState& state, FileService& files,
     } catch (const std::bad_alloc&) {
         // The earlier image goes, so that the memory it held is free again.
         state.image.reset();
-        showFlowMessage(host, messages::kCantAllocate);
-        return ReadOutcome::Stop;
+        return {ReadOutcome::Failed, &messages::kCantAllocate};
     }
     if (!bytes) {
-        showFlowMessage(host, messages::kCantReadFile);
-        return ReadOutcome::Stop;
+        return {ReadOutcome::Failed, &messages::kCantReadFile};
     }
     state.image.emplace(std::move(*bytes));
-    return ReadOutcome::NewImage;
+    return {ReadOutcome::NewImage};
 }
 
 } // namespace
@@ -80,15 +80,13 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
     }
     host.setPathText(chosen);
 
-    const ReadOutcome outcome = readChosenFile(host, state, files, chosen);
-    if (outcome == ReadOutcome::Stop) {
-        return;
+    const ReadResult read = readChosenFile(state, files, chosen);
+    if (read.message != nullptr) {
+        showFlowMessage(host, *read.message);
     }
-    if (outcome == ReadOutcome::Empty) {
-        // An empty file brings back the values of the image held from the last load, if any.
-        showFlowMessage(host, messages::kRomFileEmpty);
-    }
-    if (!state.image) {
+    // An empty file goes on with the image held from the last load, if any, and brings back its
+    // values.
+    if (read.outcome == ReadOutcome::Failed || !state.image) {
         return;
     }
 
@@ -103,7 +101,7 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
         return;
     }
     state.selected = anchorSetFor(revision);
-    if (outcome == ReadOutcome::NewImage) {
+    if (read.outcome == ReadOutcome::NewImage) {
         state.selectedPath = chosen;
     }
     // After an empty file the held image is the one the last recognising load read, so the

@@ -22,9 +22,6 @@ public:
 
     // The bytes held under the path, or nothing.
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> file(const std::string& path) const;
-    [[nodiscard]] const std::map<std::string, std::vector<std::uint8_t>>& files() const noexcept {
-        return m_files;
-    }
 
     [[nodiscard]] std::int64_t sizeByName(const std::string& path) override;
     [[nodiscard]] std::unique_ptr<RomFile> openForReading(const std::string& path) override;

@@ -167,6 +167,10 @@ TEST(LoadFlow, EveryOutcomeKeepsWhatItShould) {
         rig.store.setText(58, "edited");
         const std::string chosen = c.prepare(rig, faults);
         rig.host.clearCalls();
+        bool lockedDuringMessage = false;
+        rig.host.onMessage([&](const ShownMessage&) {
+            lockedDuringMessage = lockedDuringMessage || isLockedElsewhere(chosen);
+        });
 
         rig.view(chosen);
 
@@ -175,6 +179,8 @@ TEST(LoadFlow, EveryOutcomeKeepsWhatItShould) {
             expected.push_back(shown(*c.message));
         }
         EXPECT_EQ(rig.messages(), expected);
+        // The file is closed before the user is told anything, so a box left open holds nothing.
+        EXPECT_FALSE(lockedDuringMessage);
         EXPECT_EQ(rig.host.currentPathText(), chosen);
         ASSERT_TRUE(rig.state.image);
         if (c.image == ImageAfter::Earlier) {

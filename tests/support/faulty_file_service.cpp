@@ -92,11 +92,6 @@ void FaultyFileService::failAt(FaultPoint point, int occurrence) {
     }
 }
 
-void FaultyFileService::disarmAll() {
-    m_switches->countdown.fill(0);
-    m_switches->diskFull = false;
-}
-
 int FaultyFileService::callCount(FaultPoint point) const {
     return m_switches->calls[static_cast<std::size_t>(point)];
 }

@@ -32,7 +32,6 @@ public:
 
     // The occurrence-th call at the point (counted from 1, from now on) fails; 0 disarms it.
     void failAt(FaultPoint point, int occurrence = 1);
-    void disarmAll();
     // How many calls reached the point since the service was made.
     [[nodiscard]] int callCount(FaultPoint point) const;
 
