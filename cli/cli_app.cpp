@@ -19,6 +19,11 @@ namespace {
 constexpr const char* kPlainExitCodes =
     "Exit codes: 0 success, 1 the action failed, 2 usage error.";
 
+// An empty file name would read as "no such option" further on: an apply would then patch the
+// rom in place, and an export would print instead.
+const CLI::Validator kFileName(
+    [](const std::string& name) { return name.empty() ? std::string("no file name") : ""; }, "");
+
 struct CliOptions {
     ShowOptions show;
     ExportOptions exportFields;
@@ -38,7 +43,8 @@ void configureExport(CLI::App& command, CliOptions& options) {
         ->check(CLI::IsMember({"json", "csv"}))
         ->capture_default_str();
     command.add_option("-o,--output", o.output, "write to FILE instead of standard output")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kFileName);
     command.footer(kPlainExitCodes);
 }
 
@@ -53,13 +59,16 @@ void configureApply(CLI::App& command, CliOptions& options) {
         ->check(CLI::IsMember({"json", "csv"}));
     CLI::Option* output =
         command.add_option("-o,--output", o.output, "write the patched rom to a new file")
-            ->type_name("OUT.nes");
+            ->type_name("OUT.nes")
+            ->check(kFileName);
     CLI::Option* ips =
         command.add_option("--ips", o.ips, "write an IPS patch instead of patching the rom")
-            ->type_name("OUT.ips");
+            ->type_name("OUT.ips")
+            ->check(kFileName);
     CLI::Option* bps =
         command.add_option("--bps", o.bps, "write a BPS patch instead of patching the rom")
-            ->type_name("OUT.bps");
+            ->type_name("OUT.bps")
+            ->check(kFileName);
     output->excludes(ips)->excludes(bps);
     ips->excludes(bps);
     command.add_flag("--dry-run", o.dryRun,

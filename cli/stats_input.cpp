@@ -46,8 +46,8 @@ public:
             return fault(place, "id " + std::to_string(id) + " is given twice (first at " +
                                     first->second + ")");
         }
-        m_firstPlace.emplace(field, place);
-        m_entries.push_back({field, std::move(text), std::move(place)});
+        m_firstPlace.emplace(field, std::move(place));
+        m_entries.push_back({field, std::move(text)});
         return std::nullopt;
     }
 
@@ -180,10 +180,6 @@ StatsInput parseCsvStats(std::string_view content, EntryList& list) {
 }
 
 } // namespace
-
-std::string_view formatName(StatsFormat format) noexcept {
-    return format == StatsFormat::Json ? "json" : "csv";
-}
 
 std::optional<StatsFormat> formatFromName(std::string_view name) noexcept {
     if (name == "json") {

@@ -12,16 +12,14 @@ namespace vexilon {
 enum class StatsFormat { Json, Csv };
 
 // "json" or "csv".
-[[nodiscard]] std::string_view formatName(StatsFormat format) noexcept;
 [[nodiscard]] std::optional<StatsFormat> formatFromName(std::string_view name) noexcept;
 // From the file's ending, ".json" or ".csv" in any case.
 [[nodiscard]] std::optional<StatsFormat> formatFromPath(std::string_view path) noexcept;
 
-// One field that a stats file sets, with the text the field gets and where the file says so.
+// One field that a stats file sets, with the text the field gets.
 struct StatsEntry {
     FieldId id = 0;
     std::string text;
-    std::string place;
 };
 
 // The entries in the order the file lists them, or the first fault, named by its place.

@@ -216,6 +216,35 @@ TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
     EXPECT_EQ(missing.err, "vexilon-stats: Cant read file\n");
 }
 
+// The platform's files, except that none opens for writing: a read-only ROM, or one that another
+// program took between the load and the patch.
+class NoWritableFiles final : public FileService {
+public:
+    std::int64_t sizeByName(const std::string& path) override { return m_files->sizeByName(path); }
+    std::unique_ptr<RomFile> openForReading(const std::string& path) override {
+        return m_files->openForReading(path);
+    }
+    std::unique_ptr<RomFile> openForReadWrite(const std::string& /*path*/) override {
+        return nullptr;
+    }
+    bool writeNewFile(const std::string& path, std::span<const std::uint8_t> content) override {
+        return m_files->writeNewFile(path, content);
+    }
+
+private:
+    std::unique_ptr<FileService> m_files = makePlatformFileService();
+};
+
+TEST_F(ApplyTest, ARomThatCannotBeOpenedForWritingGivesThePatchFlowsMessage) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    NoWritableFiles files;
+    const auto run = runTool({"apply", m_rom, good}, &files);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "vexilon-stats: cant open rom file. file is bussy or not exists\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+}
+
 TEST_F(ApplyTest, AFailedWriteLeavesEveryFileAsItWas) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
     const std::string out = (m_dir / "out.nes").string();
@@ -253,6 +282,9 @@ TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
         {"apply", m_rom, good, "-o", m_rom},
         {"apply", m_rom, good, "--ips", (m_dir / "." / "game.nes").string()},
         {"apply", m_rom, good, "-o", out, "--ips", out},
+        // An empty name is no name: it must not fall back to patching in place.
+        {"apply", m_rom, good, "-o", ""},
+        {"apply", m_rom, good, "--ips", ""},
         {"apply", m_rom, good, "--format", "xml"},
         {"apply", m_rom},
         {"apply", m_rom, (m_dir / "missing.json").string()},

@@ -185,6 +185,7 @@ TEST(ToolTest, AUsageErrorExitsWithTwo) {
         {"show"},
         {"show", "a.nes", "b.nes"},
         {"export", "--format", "xml", "a.nes"},
+        {"export", "a.nes", "-o", ""},
         {"diff", "a.nes"},
         {"--bogus"},
     };
