@@ -280,6 +280,7 @@ TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
     const std::string out = (m_dir / "out.ips").string();
     const std::vector<std::vector<std::string>> cases{
         {"apply", m_rom, good, "-o", m_rom},
+        {"export", m_rom, "-o", m_rom},
         {"apply", m_rom, good, "--ips", (m_dir / "." / "game.nes").string()},
         {"apply", m_rom, good, "-o", out, "--ips", out},
         // An empty name is no name: it must not fall back to patching in place.
