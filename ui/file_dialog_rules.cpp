@@ -53,8 +53,16 @@ QStringList qtNameFilters(const QString& filter) {
             continue;
         }
         const QString joined = masks.join(u' ');
-        entries.append(description.isEmpty() ? joined
-                                             : QStringLiteral("%1 (%2)").arg(description, joined));
+        const QString shownMasks = QStringLiteral("(%1)").arg(joined);
+        if (description.isEmpty()) {
+            entries.append(joined);
+        } else if (description.endsWith(shownMasks)) {
+            // Qt reads the masks from the last parentheses, so a description that already ends
+            // with them is shown as it stands rather than with the masks twice.
+            entries.append(description);
+        } else {
+            entries.append(description + u' ' + shownMasks);
+        }
     }
     return entries;
 }

@@ -21,8 +21,12 @@ struct DefaultPathParts {
 [[nodiscard]] bool isValidFileName(const QString& name);
 
 // "description|pattern|description|pattern..." with ';' between the masks of a pattern, turned
-// into Qt's "description (mask mask)" entries. Empty masks are dropped, and so is a pair left
-// without any mask.
+// into Qt's "description (mask mask)" entries; a description that already ends with its masks in
+// parentheses is kept as it is. Empty masks are dropped, and so is a pair left without any mask.
 [[nodiscard]] QStringList qtNameFilters(const QString& filter);
+
+// The longest path the file-open dialog hands back, in characters; a longer choice counts as a
+// cancel.
+inline constexpr qsizetype kLongestChosenPath = 259;
 
 } // namespace vexilon

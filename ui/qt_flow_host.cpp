@@ -26,7 +26,8 @@ std::string QtFlowHost::chooseRomFile(const std::string& title, const std::strin
     if (firstFilter >= 0 && firstFilter < request.nameFilters.size()) {
         request.selectedFilter = request.nameFilters[firstFilter];
     }
-    return m_dialogs.openFileName(&m_window, request).toStdString();
+    const QString chosen = m_dialogs.openFileName(&m_window, request);
+    return chosen.size() <= kLongestChosenPath ? chosen.toStdString() : std::string();
 }
 
 void QtFlowHost::showMessage(const std::string& title, const std::string& text) {

@@ -37,7 +37,7 @@ using testing::RecordedMessage;
 using testing::RomFixture;
 
 const QString kChooseTitle = QStringLiteral("set path to Vexilon Nes rom file");
-const QStringList kNameFilters{QStringLiteral("rom file (*.nes) (*.nes)")};
+const QStringList kNameFilters{QStringLiteral("rom file (*.nes)")};
 
 struct Message {
     std::string title;

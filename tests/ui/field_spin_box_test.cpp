@@ -30,14 +30,18 @@ protected:
         ASSERT_TRUE(testing::showActive(m_window));
     }
 
-    [[nodiscard]] QPoint arrowCentre(QStyle::SubControl arrow) const {
+    // Where the style puts a part of the box when the box has this size.
+    [[nodiscard]] QRect partRect(QStyle::SubControl part, QSize size) const {
         QStyleOptionSpinBox option;
         option.initFrom(m_box);
-        option.rect = m_box->rect();
+        option.rect = QRect(QPoint(), size);
         option.subControls = QStyle::SC_All;
         option.buttonSymbols = m_box->buttonSymbols();
         option.frame = m_box->hasFrame();
-        return m_box->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, m_box).center();
+        return m_box->style()->subControlRect(QStyle::CC_SpinBox, &option, part, m_box);
+    }
+    [[nodiscard]] QPoint arrowCentre(QStyle::SubControl arrow) const {
+        return partRect(arrow, m_box->size()).center();
     }
 
     FieldStore m_store;
@@ -134,14 +138,7 @@ TEST_F(FieldSpinBoxTest, TheWheelStepsOnlyAFieldThatHasTheFocus) {
 }
 
 TEST_F(FieldSpinBoxTest, SizeHintFitsTheWidestSteppedValue) {
-    QStyleOptionSpinBox option;
-    option.initFrom(m_box);
-    option.rect = QRect(QPoint(), m_box->sizeHint());
-    option.subControls = QStyle::SC_All;
-    option.buttonSymbols = m_box->buttonSymbols();
-    option.frame = m_box->hasFrame();
-    const QRect edit = m_box->style()->subControlRect(QStyle::CC_SpinBox, &option,
-                                                      QStyle::SC_SpinBoxEditField, m_box);
+    const QRect edit = partRect(QStyle::SC_SpinBoxEditField, m_box->sizeHint());
     EXPECT_GE(edit.width(), m_box->fontMetrics().horizontalAdvance(QStringLiteral("255")));
 }
 

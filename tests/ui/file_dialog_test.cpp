@@ -1,6 +1,10 @@
+#include "core/rom/field_store.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/scripted_dialogs.h"
 #include "ui/file_dialog_rules.h"
+#include "ui/main_window.h"
 #include "ui/platform_dialogs.h"
+#include "ui/qt_flow_host.h"
 
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 namespace vexilon {
 namespace {
@@ -66,7 +71,8 @@ TEST(FileDialogRules, TranslatesPairsOfDescriptionAndMasks) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"rom file (*.nes)|*.nes;", {"rom file (*.nes) (*.nes)"}},
+        {"rom file (*.nes)|*.nes;", {"rom file (*.nes)"}}, // the masks are shown once
+        {"Text (plain)|*.txt", {"Text (plain) (*.txt)"}},
         {"rom file (*.nes)|*.nes;*.NES", {"rom file (*.nes) (*.nes *.NES)"}},
         {"a|*.a|b|*.b;*.c", {"a (*.a)", "b (*.b *.c)"}},
         {"a| *.a ; *.b |", {"a (*.a *.b)"}},
@@ -93,6 +99,31 @@ TEST(FileDialogRules, TakesAChoiceOnlyInAFolderThatExists) {
     EXPECT_FALSE(folderOfChoiceExists(QString()));
 }
 
+TEST(QtFlowHost, TakesOnlyAChoiceTheDialogCanHandBack) {
+    struct Case {
+        qsizetype length;
+        char16_t filler;
+        bool taken;
+    };
+    const Case cases[] = {
+        {259, u'a', true},       // the longest it hands back
+        {260, u'a', false},      // too long to hand back: as if cancelled
+        {259, u'\u00fc', true},  // characters count, not the bytes they take
+        {260, u'\u00fc', false}, // and the same limit holds
+    };
+    FieldStore store;
+    MainWindow window(store);
+    testing::ScriptedDialogs dialogs;
+    QtFlowHost host(window, dialogs);
+    for (const Case& c : cases) {
+        const QString chosen = u'/' + QString(c.length - 1, QChar(c.filler));
+        dialogs.queueChoice(chosen);
+        EXPECT_EQ(host.chooseRomFile("title", "", "rom file (*.nes)|*.nes;", 0),
+                  c.taken ? chosen.toStdString() : std::string())
+            << c.length << " of " << int(c.filler);
+    }
+}
+
 TEST(PlatformDialogs, TheFileDialogOpensWhereAskedAndTakesAMissingFile) {
     const testing::TempDir dir;
     const QString folder = QString::fromStdString(dir.path().string());
@@ -101,16 +132,16 @@ TEST(PlatformDialogs, TheFileDialogOpensWhereAskedAndTakesAMissingFile) {
     setUpRomFileDialog(dialog, {QStringLiteral("set path to Vexilon Nes rom file"),
                                 folder + u'/',
                                 QStringLiteral("missing.nes"),
-                                {QStringLiteral("rom file (*.nes) (*.nes)")},
-                                QStringLiteral("rom file (*.nes) (*.nes)")});
+                                {QStringLiteral("rom file (*.nes)")},
+                                QStringLiteral("rom file (*.nes)")});
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("set path to Vexilon Nes rom file"));
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog.directory().absolutePath(), folder);
-    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("rom file (*.nes) (*.nes)")});
-    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("rom file (*.nes) (*.nes)"));
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("rom file (*.nes)")});
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("rom file (*.nes)"));
 
     dialog.open();
     static_cast<QDialog&>(dialog).accept(); // as the dialog's Open button does
