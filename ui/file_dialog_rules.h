@@ -25,8 +25,4 @@ struct DefaultPathParts {
 // parentheses is kept as it is. Empty masks are dropped, and so is a pair left without any mask.
 [[nodiscard]] QStringList qtNameFilters(const QString& filter);
 
-// The longest path the file-open dialog hands back, in characters; a longer choice counts as a
-// cancel.
-inline constexpr qsizetype kLongestChosenPath = 259;
-
 } // namespace vexilon

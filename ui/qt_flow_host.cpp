@@ -26,8 +26,8 @@ std::string QtFlowHost::chooseRomFile(const std::string& title, const std::strin
     if (firstFilter >= 0 && firstFilter < request.nameFilters.size()) {
         request.selectedFilter = request.nameFilters[firstFilter];
     }
-    const QString chosen = m_dialogs.openFileName(&m_window, request);
-    return chosen.size() <= kLongestChosenPath ? chosen.toStdString() : std::string();
+    // Any length is handed back: the 259-character cap belongs to one platform's dialog only.
+    return m_dialogs.openFileName(&m_window, request).toStdString();
 }
 
 void QtFlowHost::showMessage(const std::string& title, const std::string& text) {

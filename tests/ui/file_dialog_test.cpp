@@ -99,29 +99,21 @@ TEST(FileDialogRules, TakesAChoiceOnlyInAFolderThatExists) {
     EXPECT_FALSE(folderOfChoiceExists(QString()));
 }
 
-TEST(QtFlowHost, TakesOnlyAChoiceTheDialogCanHandBack) {
-    struct Case {
-        qsizetype length;
-        char16_t filler;
-        bool taken;
-    };
-    const Case cases[] = {
-        {259, u'a', true},       // the longest it hands back
-        {260, u'a', false},      // too long to hand back: as if cancelled
-        {259, u'\u00fc', true},  // characters count, not the bytes they take
-        {260, u'\u00fc', false}, // and the same limit holds
-    };
+TEST(QtFlowHost, HandsBackAChoiceOfAnyLength) {
+    const qsizetype lengths[] = {1, 259, 260, 4000};
     FieldStore store;
     MainWindow window(store);
     testing::ScriptedDialogs dialogs;
     QtFlowHost host(window, dialogs);
-    for (const Case& c : cases) {
-        const QString chosen = u'/' + QString(c.length - 1, QChar(c.filler));
+    for (const qsizetype length : lengths) {
+        const QString chosen = u'/' + QString(length - 1, QChar(u'\u00fc'));
         dialogs.queueChoice(chosen);
         EXPECT_EQ(host.chooseRomFile("title", "", "rom file (*.nes)|*.nes;", 0),
-                  c.taken ? chosen.toStdString() : std::string())
-            << c.length << " of " << int(c.filler);
+                  chosen.toStdString())
+            << length;
     }
+    EXPECT_EQ(host.chooseRomFile("title", "", "rom file (*.nes)|*.nes;", 0), std::string())
+        << "an empty queue answers as a cancel";
 }
 
 TEST(PlatformDialogs, TheFileDialogOpensWhereAskedAndTakesAMissingFile) {
