@@ -1,17 +1,10 @@
+#include "core/flows/table_order.h"
 #include "core/rom/anchor_set.h"
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/rom_revision.h"
-#include "core/tables/armor_damage.h"
-#include "core/tables/enemy_stats.h"
-#include "core/tables/energy_and_sw_time.h"
 #include "core/tables/field_catalog.h"
-#include "core/tables/fire_limits.h"
-#include "core/tables/hit_table.h"
-#include "core/tables/lightning_energy.h"
-#include "core/tables/tick_speeds.h"
-#include "core/tables/weapon_damage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,25 +25,15 @@ std::vector<std::uint8_t> digitImageBytes() {
 }
 
 void decodeAll(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeTickSpeeds(image, anchors, store);
-    decodeLightningEnergy(image, anchors, store);
-    decodeWeaponDamage(image, anchors, store);
-    decodeArmorDamage(image, anchors, store);
-    decodeEnergyAndSwTime(image, anchors, store);
-    decodeHitTable(image, anchors, store);
-    decodeFireLimits(image, anchors, store);
-    decodeEnemyStats(image, anchors, store);
+    for (const TableDecoder decode : kDecodeOrder) {
+        decode(image, anchors, store);
+    }
 }
 
 void encodeAll(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLightningEnergy(store, anchors, writer);
-    encodeWeaponDamage(store, anchors, writer);
-    encodeArmorDamage(store, anchors, writer);
-    encodeEnergyAndSwTime(store, anchors, writer);
-    encodeHitTable(store, anchors, writer);
-    encodeFireLimits(store, anchors, writer);
-    encodeEnemyStats(store, anchors, writer);
-    encodeTickSpeeds(store, anchors, writer);
+    for (const TableEncoder encode : kEncodeOrder) {
+        encode(store, anchors, writer);
+    }
 }
 
 void BM_DecodeAllTables(benchmark::State& state) {

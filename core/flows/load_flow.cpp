@@ -1,30 +1,14 @@
 #include "core/flows/load_flow.h"
 
 #include "core/flows/messages.h"
+#include "core/flows/table_order.h"
 #include "core/rom/rom_revision.h"
-#include "core/tables/armor_damage.h"
-#include "core/tables/enemy_stats.h"
-#include "core/tables/energy_and_sw_time.h"
-#include "core/tables/fire_limits.h"
-#include "core/tables/hit_table.h"
-#include "core/tables/lightning_energy.h"
-#include "core/tables/tick_speeds.h"
-#include "core/tables/weapon_damage.h"
 
-#include <array>
 #include <new>
 #include <utility>
 
 namespace vexilon {
 namespace {
-
-using Decoder = void (*)(const RomImage&, const AnchorSet&, FieldStore&);
-
-// Ticks and the lightning energy use first, so the fields fill as 280, 279, 278, then 58 to 277.
-constexpr std::array<Decoder, 8> kDecodeOrder{
-    decodeTickSpeeds,      decodeLightningEnergy, decodeWeaponDamage, decodeArmorDamage,
-    decodeEnergyAndSwTime, decodeHitTable,        decodeFireLimits,   decodeEnemyStats,
-};
 
 enum class ReadOutcome { NewImage, Empty, Failed };
 
@@ -106,7 +90,7 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
     }
     // After an empty file the held image is the one the last recognising load read, so the
     // selection already names that load's path and keeps it.
-    for (const Decoder decode : kDecodeOrder) {
+    for (const TableDecoder decode : kDecodeOrder) {
         decode(image, *state.selected, store);
     }
 }

@@ -1,31 +1,15 @@
 #include "core/flows/patch_flow.h"
 
 #include "core/flows/messages.h"
+#include "core/flows/table_order.h"
 #include "core/rom/byte_writer.h"
 #include "core/rom/rom_revision.h"
-#include "core/tables/armor_damage.h"
-#include "core/tables/enemy_stats.h"
-#include "core/tables/energy_and_sw_time.h"
-#include "core/tables/fire_limits.h"
-#include "core/tables/hit_table.h"
-#include "core/tables/lightning_energy.h"
-#include "core/tables/tick_speeds.h"
-#include "core/tables/weapon_damage.h"
 
-#include <array>
 #include <exception>
 #include <utility>
 
 namespace vexilon {
 namespace {
-
-using Encoder = void (*)(FieldStore&, const AnchorSet&, ByteWriter&);
-
-// The lightning energy use first and the tick speeds last.
-constexpr std::array<Encoder, 8> kEncodeOrder{
-    encodeLightningEnergy, encodeWeaponDamage, encodeArmorDamage, encodeEnergyAndSwTime,
-    encodeHitTable,        encodeFireLimits,   encodeEnemyStats,  encodeTickSpeeds,
-};
 
 // The bytes just read are still the ROM the selection came from: same revision, long enough.
 bool stillTheLoadedRom(const std::vector<std::uint8_t>& bytes, const AnchorSet& selected) {
@@ -55,7 +39,7 @@ const FlowMessage& writeFields(FieldStore& store, const AnchorSet& selected, Fil
             return messages::kRomChanged;
         }
         MemoryByteWriter writer(std::move(*bytes));
-        for (const Encoder encode : kEncodeOrder) {
+        for (const TableEncoder encode : kEncodeOrder) {
             encode(store, selected, writer);
         }
         if (!file->commit(writer.bytes())) {
