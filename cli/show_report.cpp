@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,11 +178,9 @@ void writeSection(std::ostream& out, const Section& section, const FieldStore& s
 } // namespace
 
 void writeShowReport(std::ostream& out, const LoadedRom& rom) {
-    std::array<char, 9> crc{};
-    std::snprintf(crc.data(), crc.size(), "%08X", crc32Of(rom.bytes()));
     out << "revision: " << revisionName(rom.revision()) << '\n';
     out << "size:     " << rom.bytes().size() << " bytes\n";
-    out << "CRC32:    " << crc.data() << '\n';
+    out << "CRC32:    " << crc32Text(crc32Of(rom.bytes())) << '\n';
     for (const Section& section : reportSections()) {
         out << '\n';
         writeSection(out, section, rom.store());

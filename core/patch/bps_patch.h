@@ -13,4 +13,11 @@ namespace vexilon {
 [[nodiscard]] PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
                                        std::span<const std::uint8_t> target);
 
+// The target that the patch makes of the source: the patch's own CRC-32 is checked first, then
+// that the source is the one the patch was made for, then every action against the patch, the
+// source and the promised target size (never more than a ROM can be), and at last the target's
+// CRC-32. The metadata is skipped unread. A patch that fails any check gives its reason.
+[[nodiscard]] AppliedPatch applyBps(std::span<const std::uint8_t> source,
+                                    std::span<const std::uint8_t> patch);
+
 } // namespace vexilon

@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 
 namespace vexilon {
 
@@ -17,6 +19,12 @@ std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) noexcept {
         bytes = bytes.subspan(piece);
     }
     return static_cast<std::uint32_t>(crc);
+}
+
+std::string crc32Text(std::uint32_t crc) {
+    std::array<char, 9> text{};
+    std::snprintf(text.data(), text.size(), "%08X", static_cast<unsigned>(crc));
+    return text.data();
 }
 
 } // namespace vexilon

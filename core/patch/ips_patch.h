@@ -21,4 +21,10 @@ inline constexpr std::size_t kIpsEofOffset = 0x454F46;
 [[nodiscard]] PatchResult makeIpsPatch(std::span<const std::uint8_t> source,
                                        std::span<const std::uint8_t> target);
 
+// The source with the patch's records applied: a record with a size of 0 is a run of one byte
+// (a 2-byte count, then the byte), a record past the end lengthens the file, and three bytes after
+// "EOF" give the size the file is cut to. A patch that breaks the format gives its reason.
+[[nodiscard]] AppliedPatch applyIps(std::span<const std::uint8_t> source,
+                                    std::span<const std::uint8_t> patch);
+
 } // namespace vexilon

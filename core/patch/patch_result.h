@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +25,13 @@ struct PatchResult {
 
 // A sentence for the user, in the lower-case words of the tool's other messages.
 [[nodiscard]] std::string_view describePatchError(PatchError error) noexcept;
+
+// The bytes a patch makes of the ROM, or the reason it cannot be applied, in the same words.
+struct AppliedPatch {
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::string> error;
+
+    [[nodiscard]] bool ok() const noexcept { return !error.has_value(); }
+};
 
 } // namespace vexilon

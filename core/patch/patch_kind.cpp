@@ -1,0 +1,33 @@
+#include "core/patch/patch_kind.h"
+
+#include "core/patch/bps_patch.h"
+#include "core/patch/ips_patch.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace vexilon {
+
+std::optional<PatchKind> patchKindOf(std::span<const std::uint8_t> bytes) noexcept {
+    const auto startsWith = [&](std::string_view magic) {
+        return bytes.size() >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    if (startsWith("PATCH")) {
+        return PatchKind::Ips;
+    }
+    if (startsWith("BPS1")) {
+        return PatchKind::Bps;
+    }
+    return std::nullopt;
+}
+
+AppliedPatch applyPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch) {
+    const std::optional<PatchKind> kind = patchKindOf(patch);
+    if (!kind) {
+        return {{}, "neither an IPS patch (\"PATCH\") nor a BPS patch (\"BPS1\")"};
+    }
+    return *kind == PatchKind::Ips ? applyIps(source, patch) : applyBps(source, patch);
+}
+
+} // namespace vexilon
