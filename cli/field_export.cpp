@@ -1,23 +1,22 @@
 #include "cli/field_export.h"
 
 #include "cli/csv.h"
-#include "cli/field_lines.h"
 #include "core/rom/field_value.h"
 #include "core/tables/field_catalog.h"
+
+#include <nlohmann/json.hpp>
 
 namespace vexilon {
 
 std::string fieldsAsJson(const FieldStore& store, RomRevision revision) {
-    std::string json =
-        "{\n  \"revision\": " + quotedText(revisionName(revision)) + ",\n  \"fields\": [\n";
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        json += "    {\"id\": " + std::to_string(id) +
-                ", \"label\": " + quotedText(fieldLabel(id)) +
-                ", \"value\": " + std::to_string(readFieldValue(store, id)) + "}";
-        json += id < kLastFieldId ? ",\n" : "\n";
+        fields.push_back(
+            {{"id", id}, {"label", fieldLabel(id)}, {"value", readFieldValue(store, id)}});
     }
-    json += "  ]\n}\n";
-    return json;
+    const nlohmann::ordered_json document{{"revision", revisionName(revision)},
+                                          {"fields", std::move(fields)}};
+    return document.dump(2) + "\n";
 }
 
 std::string fieldsAsCsv(const FieldStore& store) {

@@ -7,7 +7,7 @@
 
 namespace vexilon {
 
-// Every field ascending by id, as a JSON object with one field a line:
+// Every field ascending by id, as a JSON object indented by two blanks and ended by a line break:
 // {"revision": "A", "fields": [{"id": 58, "label": "...", "value": 128}, ...]}.
 [[nodiscard]] std::string fieldsAsJson(const FieldStore& store, RomRevision revision);
 

@@ -7,10 +7,10 @@
 
 namespace vexilon {
 
-// "58 Weapon damage / normal: / L1: 128 -> 129": a stored value that differs.
+// "58 Weapon damage / normal / L1: 128 -> 129": a stored value that differs.
 [[nodiscard]] std::string changeLine(FieldId id, std::string_view before, std::string_view after);
 
-// "bounded: field 150 (Armor damage / missions 1-5 : / L3): "150" -> "99"": a text that a bound
+// "bounded: field 150 (Armor damage / missions 1-5 / L3): "150" -> "99"": a text that a bound
 // rewrote while patching.
 [[nodiscard]] std::string boundedLine(FieldId id, std::string_view before, std::string_view after);
 

@@ -109,7 +109,8 @@ std::vector<Section> reportSections() {
 
     Section singles;
     for (const FieldId id : kSingles) {
-        singles.rows.push_back({fieldLabel(id), {id}});
+        // A single value's row reads as the window's label beside it, colon and all.
+        singles.rows.push_back({std::string(describeField(id).row), {id}});
     }
     sections.push_back(std::move(singles));
     return sections;

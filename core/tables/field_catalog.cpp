@@ -66,10 +66,23 @@ FieldDescription describeField(FieldId id) {
     return catalog[static_cast<std::size_t>(id - kFirstFieldId)];
 }
 
+std::string_view plainLabelText(std::string_view text) noexcept {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    text.remove_prefix(first);
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string fieldLabel(FieldId id) {
     const FieldDescription description = describeField(id);
     std::string label;
-    for (const std::string_view part : {description.table, description.row, description.column}) {
+    for (const std::string_view text : {description.table, description.row, description.column}) {
+        const std::string_view part = plainLabelText(text);
         if (part.empty()) {
             continue;
         }

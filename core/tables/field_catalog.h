@@ -18,7 +18,12 @@ struct FieldDescription {
 // Throws std::out_of_range for a number that is not a numeric field.
 [[nodiscard]] FieldDescription describeField(FieldId id);
 
-// The non-empty parts of the description joined with " / ", e.g. "Weapon damage / normal: / L1".
+// A text of the window as it reads on its own: without the colon that ends a row label and the
+// blanks that pad it, so "missions 1-5 :" reads "missions 1-5"; every other character stays.
+[[nodiscard]] std::string_view plainLabelText(std::string_view text) noexcept;
+
+// The non-empty parts of the description, each plain, joined with " / ", e.g.
+// "Weapon damage / normal / L1".
 [[nodiscard]] std::string fieldLabel(FieldId id);
 
 } // namespace vexilon

@@ -97,9 +97,9 @@ TEST_F(ApplyTest, ReportsEveryTextThatABoundRewrites) {
     const auto run = runTool({"apply", m_rom, file});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err,
-              "bounded: field 150 (Armor damage / missions 1-5 : / L3): \"150\" -> \"99\"\n"
-              "bounded: field 196 (Armor damage / heavy dmg 1-16 : / L1): \"50\" -> \"100\"\n"
-              "bounded: field 278 (lightning energy use:): \"120\" -> \"99\"\n");
+              "bounded: field 150 (Armor damage / missions 1-5 / L3): \"150\" -> \"99\"\n"
+              "bounded: field 196 (Armor damage / heavy dmg 1-16 / L1): \"50\" -> \"100\"\n"
+              "bounded: field 278 (lightning energy use): \"120\" -> \"99\"\n");
     const auto bytes = readFileBytes(m_rom);
     EXPECT_EQ(bytes.at(m_fixture.offsetOf(Anchor::armorDamage, 2)), 0x99);
     EXPECT_EQ(bytes.at(m_fixture.offsetOf(Anchor::armorDamage, 3)), 0x99);
@@ -125,7 +125,7 @@ TEST_P(OutputTest, LeavesTheRomAloneAndYieldsThePatchedBytes) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
     EXPECT_EQ(run.err,
-              "bounded: field 148 (Armor damage / missions 1-5 : / L1): \"150\" -> \"99\"\n");
+              "bounded: field 148 (Armor damage / missions 1-5 / L1): \"150\" -> \"99\"\n");
 
     std::vector<std::uint8_t> result = m_fixture.bytes();
     if (mode == "-o") {
@@ -137,8 +137,8 @@ TEST_P(OutputTest, LeavesTheRomAloneAndYieldsThePatchedBytes) {
     } else {
         EXPECT_EQ(fileCount(), filesBefore);
         const FieldStore loaded = testing::viewDirectly(m_rom);
-        EXPECT_EQ(run.out, "58 Weapon damage / normal: / L1: 128 -> 129\n"
-                           "148 Armor damage / missions 1-5 : / L1: " +
+        EXPECT_EQ(run.out, "58 Weapon damage / normal / L1: 128 -> 129\n"
+                           "148 Armor damage / missions 1-5 / L1: " +
                                loaded.text(148) + " -> 99\n208 Energy values / L1: " +
                                loaded.text(208) + " -> 1234\n");
         return;

@@ -45,10 +45,10 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
     const Case cases[] = {
         {a, a, 0, ""},
         {a, edited, 1,
-         "58 Weapon damage / normal: / L1: 128 -> 129\n148 Armor damage / missions 1-5 : / L1: " +
+         "58 Weapon damage / normal / L1: 128 -> 129\n148 Armor damage / missions 1-5 / L1: " +
              loaded.text(148) + " -> 42\n"},
         {a, b, 0, ""},
-        {bEdited, a, 1, "280 special tick speed:: 201 -> " + loaded.text(280) + "\n"},
+        {bEdited, a, 1, "280 special tick speed: 201 -> " + loaded.text(280) + "\n"},
     };
     for (const Case& c : cases) {
         const auto run = runTool({"diff", c.a, c.b});

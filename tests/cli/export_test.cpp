@@ -39,7 +39,18 @@ TEST_P(ExportTest, JsonListsEveryFieldAscendingWithTheLoadedValue) {
         EXPECT_EQ(field.at("value"), readFieldValue(loaded, id)) << id;
     }
     EXPECT_EQ(fields[0].at("value"), 128);
-    EXPECT_EQ(fields[0].at("label"), "Weapon damage / normal: / L1");
+    EXPECT_EQ(fields[0].at("label"), "Weapon damage / normal / L1");
+
+    // Read as written: the revision before the fields, and in each field id, label, value.
+    const auto ordered = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(ordered.begin().key(), "revision");
+    for (const auto& field : ordered.at("fields")) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : field.items()) {
+            keys.push_back(key);
+        }
+        ASSERT_EQ(keys, (std::vector<std::string>{"id", "label", "value"})) << field.dump();
+    }
 }
 
 TEST_P(ExportTest, CsvHasAHeaderAndOneCrlfRecordAField) {
@@ -56,7 +67,7 @@ TEST_P(ExportTest, CsvHasAHeaderAndOneCrlfRecordAField) {
     }
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFieldCount) + 1);
     EXPECT_EQ(lines[0], "id,label,value");
-    EXPECT_EQ(lines[1], "58,Weapon damage / normal: / L1,128");
+    EXPECT_EQ(lines[1], "58,Weapon damage / normal / L1,128");
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         EXPECT_EQ(lines[static_cast<std::size_t>(id - kFirstFieldId + 1)],
                   std::to_string(id) + "," + fieldLabel(id) + "," + loaded.text(id));

@@ -9,25 +9,25 @@
 namespace vexilon {
 namespace {
 
-TEST(FieldCatalog, NamesFieldsAsTheWindowShowsThem) {
+TEST(FieldCatalog, NamesFieldsByTheWindowsTextsWithoutTheirColonsAndPadding) {
     const std::pair<FieldId, std::string_view> cases[] = {
-        {58, "Weapon damage / normal: / L1"},
-        {99, "Weapon damage / cat laser: / L6"},
-        {130, "Weapon damage / *laser hold (dual): / L1"},
-        {147, "Weapon damage / lightning vs boss aircraft : / L6"},
-        {150, "Armor damage / missions 1-5 : / L3"},
-        {184, "Armor damage / missions 22-24 : / L1"},
-        {197, "Armor damage / heavy dmg 1-16 : / L2"},
-        {198, "Armor damage / heavy dmg 1-16 : / L3"},
-        {207, "Armor damage / heavy dmg 17-24: / L6"},
+        {58, "Weapon damage / normal / L1"},
+        {99, "Weapon damage / cat laser / L6"},
+        {130, "Weapon damage / *laser hold (dual) / L1"},
+        {147, "Weapon damage / lightning vs boss aircraft / L6"},
+        {150, "Armor damage / missions 1-5 / L3"},
+        {184, "Armor damage / missions 22-24 / L1"},
+        {197, "Armor damage / heavy dmg 1-16 / L2"},
+        {198, "Armor damage / heavy dmg 1-16 / L3"},
+        {207, "Armor damage / heavy dmg 17-24 / L6"},
         {208, "Energy values / L1"},
         {214, "SW time limit / L1"},
-        {220, "Hit table / hit 1 : / L1"},
-        {237, "Hit table / hit 3 : / L6"},
-        {238, "Fire limits / normal: / max bullets"},
-        {249, "Fire limits / normal: / autofire max"},
-        {260, "Fire limits / normal: / autofire speed"},
-        {270, "Fire limits / cat laser (dual): / autofire speed"},
+        {220, "Hit table / hit 1 / L1"},
+        {237, "Hit table / hit 3 / L6"},
+        {238, "Fire limits / normal / max bullets"},
+        {249, "Fire limits / normal / autofire max"},
+        {260, "Fire limits / normal / autofire speed"},
+        {270, "Fire limits / cat laser (dual) / autofire speed"},
         {271, "Enemy stats / en. pow"},
         {272, "Enemy stats / en. pig"},
         {273, "Enemy stats / en.ex.tick"},
@@ -35,12 +35,30 @@ TEST(FieldCatalog, NamesFieldsAsTheWindowShowsThem) {
         {275, "Enemy stats / en.tank"},
         {276, "Enemy stats / time.barrel"},
         {277, "Enemy stats / time.alpha"},
-        {278, "lightning energy use:"},
-        {279, "energy tick speed:"},
-        {280, "special tick speed:"},
+        {278, "lightning energy use"},
+        {279, "energy tick speed"},
+        {280, "special tick speed"},
     };
     for (const auto& [id, label] : cases) {
         EXPECT_EQ(fieldLabel(id), label) << "field " << id;
+    }
+}
+
+TEST(FieldCatalog, PlainTextDropsOnlyTheEndingColonAndThePadding) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"normal:", "normal"},
+        {"missions 1-5 :", "missions 1-5"},
+        {"heavy dmg 17-24:", "heavy dmg 17-24"},
+        {"*laser hold (dual):", "*laser hold (dual)"},
+        {"  en. pow  ", "en. pow"},
+        {"time.barrel", "time.barrel"},
+        {"a: b:", "a: b"},
+        {"hit 1 :: ", "hit 1"},
+        {" : ", ""},
+        {"", ""},
+    };
+    for (const auto& [text, plain] : cases) {
+        EXPECT_EQ(plainLabelText(text), plain) << '"' << text << '"';
     }
 }
 
