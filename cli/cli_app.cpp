@@ -16,8 +16,8 @@ namespace vexilon {
 
 namespace {
 
-constexpr const char* kPlainExitCodes =
-    "Exit codes: 0 success, 1 the action failed, 2 usage error.";
+constexpr const char* kPatchExitCodes =
+    "Exit codes: 0 success, 1 the action failed, 2 usage error or a PATCH that does not apply.";
 
 // An empty file name would read as "no such option" further on: an apply would then patch the
 // rom in place, and an export would print instead.
@@ -31,9 +31,18 @@ struct CliOptions {
     DiffOptions diff;
 };
 
+// Shows the values as a patch would make them, leaving the ROM's file as it is.
+void addPatchOption(CLI::App& command, std::string& patch) {
+    command
+        .add_option("--patch", patch, "ROM as an IPS or BPS patch would make it, ROM left alone")
+        ->type_name("PATCH")
+        ->check(kFileName);
+}
+
 void configureShow(CLI::App& command, CliOptions& options) {
     command.add_option("ROM", options.show.rom, "the .nes file")->required();
-    command.footer(kPlainExitCodes);
+    addPatchOption(command, options.show.patch);
+    command.footer(kPatchExitCodes);
 }
 
 void configureExport(CLI::App& command, CliOptions& options) {
@@ -45,7 +54,8 @@ void configureExport(CLI::App& command, CliOptions& options) {
     command.add_option("-o,--output", o.output, "write to FILE instead of standard output")
         ->type_name("FILE")
         ->check(kFileName);
-    command.footer(kPlainExitCodes);
+    addPatchOption(command, o.patch);
+    command.footer(kPatchExitCodes);
 }
 
 void configureApply(CLI::App& command, CliOptions& options) {
@@ -84,9 +94,17 @@ void configureApply(CLI::App& command, CliOptions& options) {
 }
 
 void configureDiff(CLI::App& command, CliOptions& options) {
-    command.footer("Exit codes as diff(1): 0 the same values, 1 some differ, 2 trouble.");
+    command.footer(
+        "ROM_B is a patch when it begins with \"PATCH\" (IPS) or \"BPS1\" (BPS), whatever its "
+        "name;\n"
+        "it is applied to ROM_A in memory, and the bytes it changes that no stat table holds are\n"
+        "counted in a last line \"and N bytes outside the stats\".\n"
+        "Exit codes as diff(1): 0 the same values, 1 some differ, 2 trouble (a patch that does\n"
+        "not apply included).");
     command.add_option("ROM_A", options.diff.romA, "the first .nes file")->required();
-    command.add_option("ROM_B", options.diff.romB, "the second .nes file, of either revision")
+    command
+        .add_option("ROM_B", options.diff.romB,
+                    "the second .nes file, or an IPS or BPS patch of ROM_A")
         ->required();
 }
 
@@ -104,7 +122,7 @@ const std::array<CommandEntry, 4> kCommands{{
      [](const CliOptions& o, const CliContext& c) { return runExport(o.exportFields, c); }},
     {"apply", "set the fields that STATS lists and patch ROM as \"patch rom\" does", configureApply,
      [](const CliOptions& o, const CliContext& c) { return runApply(o.apply, c); }},
-    {"diff", "list every field whose value differs between ROM_A and ROM_B", configureDiff,
+    {"diff", "list the fields that differ from ROM_A in ROM_B, a ROM or a patch", configureDiff,
      [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }},
 }};
 

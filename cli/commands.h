@@ -8,12 +8,15 @@ namespace vexilon {
 
 struct ShowOptions {
     std::string rom;
+    // Empty: the ROM as it is.
+    std::string patch;
 };
 
 struct ExportOptions {
     std::string rom;
     std::string format = "json";
     std::string output;
+    std::string patch;
 };
 
 struct ApplyOptions {

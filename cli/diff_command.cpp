@@ -2,8 +2,30 @@
 
 #include "cli/field_lines.h"
 #include "cli/loaded_rom.h"
+#include "cli/output_file.h"
+#include "cli/patched_rom.h"
+#include "cli/stats_bytes.h"
+#include "core/flows/rom_state.h"
+#include "core/patch/patch_kind.h"
 
 namespace vexilon {
+
+namespace {
+
+// The bytes of the file when its content makes it a patch. A file too large for a ROM is left
+// unread, for the load to refuse as a ROM.
+std::optional<std::vector<std::uint8_t>> patchBytes(FileService& files, const std::string& path) {
+    if (files.sizeByName(path) > kMaxRomFileSize) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(files, path);
+    if (!bytes || !patchKindOf(*bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
 
 int runDiff(const DiffOptions& options, const CliContext& context) {
     // As diff(1): trouble is 2, whatever the trouble.
@@ -14,7 +36,10 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     if (!a) {
         return kTrouble;
     }
-    const std::optional<LoadedRom> b = LoadedRom::load(context, context.files, options.romB);
+    const std::optional<std::vector<std::uint8_t>> patch = patchBytes(context.files, options.romB);
+    const std::optional<LoadedRom> b = patch
+                                           ? loadPatched(context, *a, options.romB, *patch)
+                                           : LoadedRom::load(context, context.files, options.romB);
     if (!b) {
         return kTrouble;
     }
@@ -26,6 +51,14 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         if (before != after) {
             context.out << changeLine(id, before, after) << '\n';
             different = true;
+        }
+    }
+    // What else a patch changes is told, though only the fields decide the exit code.
+    if (patch) {
+        const std::size_t outside = bytesOutsideStats(*a, *b);
+        if (outside > 0) {
+            context.out << "and " << outside << (outside == 1 ? " byte" : " bytes")
+                        << " outside the stats\n";
         }
     }
     return different ? kDifferent : kSame;

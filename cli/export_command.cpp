@@ -3,6 +3,7 @@
 #include "cli/field_export.h"
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
+#include "cli/patched_rom.h"
 #include "cli/stats_input.h"
 
 namespace vexilon {
@@ -17,9 +18,20 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         context.report(options.output + ": is the rom itself, which export does not overwrite");
         return kExitUsage;
     }
-    const std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, options.rom);
+    if (!options.output.empty() && !options.patch.empty() &&
+        isSameFile(options.output, options.patch)) {
+        context.report(options.output + ": is the patch itself, which export does not overwrite");
+        return kExitUsage;
+    }
+    std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, options.rom);
     if (!rom) {
         return kExitFailure;
+    }
+    if (!options.patch.empty()) {
+        rom = loadPatched(context, *rom, options.patch);
+        if (!rom) {
+            return kExitUsage;
+        }
     }
     const std::string text = *format == StatsFormat::Json
                                  ? fieldsAsJson(rom->store(), rom->revision())

@@ -23,6 +23,7 @@ public:
 
     [[nodiscard]] const std::string& path() const noexcept { return m_path; }
     [[nodiscard]] RomRevision revision() const noexcept { return m_state.selected->revision; }
+    [[nodiscard]] const AnchorSet& anchors() const noexcept { return *m_state.selected; }
     [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept {
         return m_state.image->bytes();
     }

@@ -1,16 +1,26 @@
 #include "cli/output_file.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace vexilon {
 
-std::optional<std::string> readTextFile(FileService& files, const std::string& path) {
+std::optional<std::vector<std::uint8_t>> readWholeFile(FileService& files,
+                                                       const std::string& path) {
     const std::unique_ptr<RomFile> file = files.openForReading(path);
     if (!file) {
         return std::nullopt;
     }
-    const auto bytes = file->readWhole();
+    try {
+        return file->readWhole();
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> readTextFile(FileService& files, const std::string& path) {
+    const auto bytes = readWholeFile(files, path);
     if (!bytes) {
         return std::nullopt;
     }

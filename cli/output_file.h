@@ -6,8 +6,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vexilon {
+
+// The file's bytes, or nothing when it cannot be read or no memory can be had for them.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(FileService& files,
+                                                                     const std::string& path);
 
 // The file's bytes as text, or nothing when it cannot be read.
 [[nodiscard]] std::optional<std::string> readTextFile(FileService& files, const std::string& path);
