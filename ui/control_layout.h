@@ -26,6 +26,10 @@ inline constexpr std::string_view kWindowTitle = "Vexilon stats editor";
 inline constexpr int kClientWidth = 1000;
 inline constexpr int kClientHeight = 700;
 
+// Every numeric field's box.
+inline constexpr int kFieldBoxWidth = 45;
+inline constexpr int kFieldBoxHeight = 20;
+
 inline constexpr FieldId kPathFieldId = 3;
 inline constexpr FieldId kViewButtonId = 4;
 inline constexpr FieldId kPatchButtonId = 281;

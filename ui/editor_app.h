@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_flow_host.h"
 
+#include <functional>
 #include <memory>
 
 namespace vexilon {
@@ -29,6 +30,9 @@ public:
     [[nodiscard]] FieldStore& store() noexcept { return m_store; }
 
 private:
+    // Runs a button's action and gives the focus back to the widget that had it.
+    void keepingFocus(const std::function<void()>& action);
+
     // Declared in the order they are needed: the window views the store, the host drives the
     // window, so each is destroyed before what it uses.
     FieldStore m_store;

@@ -1,6 +1,7 @@
 #include "ui/field_spin_box.h"
 
 #include "core/rom/field_value.h"
+#include "ui/field_style.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -78,8 +79,10 @@ void FieldSpinBox::fixup(QString& /*input*/) const {}
 QSize FieldSpinBox::sizeHint() const {
     ensurePolished();
     const QFontMetrics metrics(fontMetrics());
-    // Room for the widest value the arrows write, and for the cursor after it.
-    const QSize text(metrics.horizontalAdvance(QStringLiteral("255")) + 2,
+    // Room for the widest value a field holds, and for the cursor after it.
+    const QSize text(metrics.horizontalAdvance(
+                         QString::fromUtf8(kWidestFieldText.data(), kWidestFieldText.size())) +
+                         2,
                      lineEdit()->sizeHint().height());
     QStyleOptionSpinBox option;
     initStyleOption(&option);

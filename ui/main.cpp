@@ -1,18 +1,25 @@
 #include "ui/editor_app.h"
+#include "ui/startup_failure.h"
 
 #include <QApplication>
 
+#include <exception>
+#include <memory>
 #include <optional>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    std::optional<QApplication> application;
+    {
+        const vexilon::StartupGuard guard;
+        application.emplace(argc, argv);
+    }
     std::optional<vexilon::EditorApp> editor;
     try {
         editor.emplace();
-    } catch (...) {
-        return 0; // no window, nothing to report: the run simply ends
+    } catch (const std::exception& error) {
+        vexilon::reportCannotOpenWindow(QString::fromLocal8Bit(error.what()));
+        return 1;
     }
     editor->show();
-    QApplication::exec();
-    return 0;
+    return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 #include "ui/main_window.h"
 
+#include "ui/column_heading.h"
 #include "ui/field_spin_box.h"
+#include "ui/field_style.h"
+#include "ui/heading_label.h"
 #include "ui/layout_font.h"
 #include "ui/window_placement.h"
 
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionSpinBox>
 
 namespace vexilon {
 namespace {
@@ -28,6 +32,15 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
     return static_cast<std::size_t>(id - kFirstFieldId);
 }
 
+// The width of a numeric field's edit area in the layout's box size.
+[[nodiscard]] int fieldEditWidth(const QStyle& style) {
+    QStyleOptionSpinBox option;
+    option.rect = QRect(0, 0, kFieldBoxWidth, kFieldBoxHeight);
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    return style.subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField).width();
+}
+
 } // namespace
 
 MainWindow::MainWindow(FieldStore& store, QWidget* parent)
@@ -39,6 +52,10 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
     area->setFont(layoutFont(QApplication::font()));
     setCentralWidget(area);
     setFixedSize(kClientWidth, kClientHeight);
+    // Made after the client area, so that it outlives every field that uses it.
+    m_fieldStyle = new FieldStyle;
+    m_fieldStyle->setParent(this);
+    m_fieldFont = fieldFont(area->font(), textWidthOfEdit(fieldEditWidth(*m_fieldStyle)));
 
     // Creation order is the focus order, so the layout is walked as it stands.
     for (const ControlSpec& spec : controlLayout()) {
@@ -61,6 +78,9 @@ MainWindow::~MainWindow() {
 QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
     switch (spec.kind) {
     case ControlKind::Label: {
+        if (const ColumnHeading* heading = columnHeading(spec.number)) {
+            return new HeadingLabel(*heading, toQString(spec.text), area);
+        }
         auto* label = new QLabel(area);
         label->setTextFormat(Qt::PlainText);
         label->setText(toQString(spec.text));
@@ -80,6 +100,8 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
     }
     case ControlKind::NumericField: {
         auto* field = new FieldSpinBox(m_store, spec.number, area);
+        field->setStyle(m_fieldStyle);
+        field->setFont(m_fieldFont);
         m_fields[fieldIndex(spec.number)] = field;
         return field;
     }

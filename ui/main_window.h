@@ -4,6 +4,7 @@
 #include "core/rom/field_store.h"
 #include "ui/control_layout.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <array>
@@ -14,6 +15,7 @@ class QPushButton;
 namespace vexilon {
 
 class FieldSpinBox;
+class FieldStyle;
 
 // The one window: a fixed client area with every control of the layout at its place, and the
 // numeric fields as the view of the FieldStore. It starts no action itself.
@@ -50,6 +52,8 @@ private:
     QPushButton* m_viewButton = nullptr;
     QPushButton* m_patchButton = nullptr;
     bool m_centredWithFrame = false;
+    FieldStyle* m_fieldStyle = nullptr;
+    QFont m_fieldFont;
 };
 
 } // namespace vexilon

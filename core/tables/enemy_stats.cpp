@@ -6,13 +6,8 @@ namespace {
 using enum Encoding;
 using enum Anchor;
 
-// The titles over fields 271 to 277 in field order; on screen 273 stands in the last column.
-constexpr std::array<std::string_view, 7> kTitles{
-    "en. pow", "en. pig", "en.ex.tick", "en. cow", "en.tank", "time.barrel", "time.alpha",
-};
-
 constexpr RunLabels titled(std::size_t first, std::size_t count) {
-    return {kEnemyStatsTable, {}, HeadAxis::Row, std::span(kTitles).subspan(first, count)};
+    return {kEnemyStatsTable, {}, HeadAxis::Row, std::span(kEnemyTitles).subspan(first, count)};
 }
 
 constexpr std::array<TableRun, 2> kRuns{{

@@ -4,14 +4,12 @@
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
+#include "core/tables/field_labels.h"
 #include "core/tables/table_layout.h"
 
 #include <string_view>
 
 namespace vexilon {
-
-inline constexpr std::string_view kEnergyValuesTable = "Energy values";
-inline constexpr std::string_view kSwTimeLimitTable = "SW time limit";
 
 // Fields 208 to 219: the energy values and the special-weapon time limits at levels L1 to L6,
 // three digit bytes each, units first.

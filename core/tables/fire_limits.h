@@ -4,13 +4,12 @@
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
+#include "core/tables/field_labels.h"
 #include "core/tables/table_layout.h"
 
 #include <string_view>
 
 namespace vexilon {
-
-inline constexpr std::string_view kFireLimitsTable = "Fire limits";
 
 // Fields 238 to 270: bullet maximum, autofire maximum and autofire speed of the first eleven
 // weapons, one plain byte each.

@@ -6,15 +6,15 @@ namespace {
 using enum Encoding;
 using enum Anchor;
 
-constexpr RunLabels row(std::string_view label) {
-    return {kHitTable, label, HeadAxis::Row, kLevelHeads};
+constexpr RunLabels row(std::size_t r) {
+    return {kHitTable, kHitRowLabels[r], HeadAxis::Row, kLevelHeads};
 }
 
 // Each row lies at an anchor of its own, twelve bytes with no gap.
 constexpr std::array<TableRun, 3> kRuns{{
-    {220, 6, DigitPairTensFirst, hit1, 0, row("hit 1 :")},
-    {226, 6, DigitPairTensFirst, hit2, 0, row("hit 2 :")},
-    {232, 6, DigitPairTensFirst, hit3, 0, row("hit 3 :")},
+    {220, 6, DigitPairTensFirst, hit1, 0, row(0)},
+    {226, 6, DigitPairTensFirst, hit2, 0, row(1)},
+    {232, 6, DigitPairTensFirst, hit3, 0, row(2)},
 }};
 
 constexpr TableLayout kLayout{kRuns};

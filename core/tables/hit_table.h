@@ -4,13 +4,12 @@
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
+#include "core/tables/field_labels.h"
 #include "core/tables/table_layout.h"
 
 #include <string_view>
 
 namespace vexilon {
-
-inline constexpr std::string_view kHitTable = "Hit table";
 
 // Fields 220 to 237: three rows of hit values at levels L1 to L6, two digit bytes each, tens
 // first.

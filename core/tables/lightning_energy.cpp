@@ -1,6 +1,7 @@
 #include "core/tables/lightning_energy.h"
 
 #include "core/rom/digits.h"
+#include "core/tables/field_labels.h"
 
 namespace vexilon {
 namespace {
@@ -31,7 +32,7 @@ constexpr LightningEnergyLayout kLayout{
          kTens},
         10,
     },
-    {{}, "lightning energy use:", HeadAxis::Row},
+    {{}, kLightningEnergyLabel, HeadAxis::Row},
 };
 
 std::size_t siteOffset(const DigitSite& site, const AnchorSet& anchors) {

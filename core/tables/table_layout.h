@@ -6,6 +6,7 @@
 #include "core/rom/field_id.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
+#include "core/tables/field_labels.h"
 
 #include <array>
 #include <cstddef>
@@ -14,9 +15,6 @@
 #include <string_view>
 
 namespace vexilon {
-
-// The column heads of every table laid out by level.
-inline constexpr std::array<std::string_view, 6> kLevelHeads{"L1", "L2", "L3", "L4", "L5", "L6"};
 
 // Which side of a grid the head of a run names.
 enum class HeadAxis : std::uint8_t { Row, Column };

@@ -1,5 +1,7 @@
 #include "core/tables/tick_speeds.h"
 
+#include "core/tables/field_labels.h"
+
 namespace vexilon {
 namespace {
 
@@ -12,11 +14,11 @@ constexpr RunLabels single(std::string_view label) {
 }
 
 constexpr std::array<TableRun, 6> kRuns{{
-    {279, 1, PlainByte, energyTick0, 0, single("energy tick speed:")},
+    {279, 1, PlainByte, energyTick0, 0, single(kEnergyTickLabel)},
     {279, 1, PlainByte, energyTick1, 0, {}, 0, Mirror},
     {279, 1, PlainByte, energyTick2, 0, {}, 0, Mirror},
     {279, 1, PlainByte, energyTick3, 0, {}, 0, Mirror},
-    {280, 1, PlainByte, specialTick0, 0, single("special tick speed:")},
+    {280, 1, PlainByte, specialTick0, 0, single(kSpecialTickLabel)},
     {280, 1, PlainByte, specialTick1, 0, {}, 0, Mirror},
 }};
 

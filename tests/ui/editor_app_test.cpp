@@ -232,6 +232,33 @@ TEST_F(EditorRun, PatchBeforeAnyViewOnlyTellsTheUser) {
     EXPECT_TRUE(window().patchButton()->isEnabled());
 }
 
+TEST_F(EditorRun, TheFocusReturnsToWhereItWasAfterViewAndPatch) {
+    RomFixture rom = testing::scrambledRom(RomRevision::RevisionA, 8);
+    rom.setAt(Anchor::armorDamage, 0, {0x42}); // field 148, inside its bound
+    rom.writeTo(path("game.nes"));
+
+    // "view" by the keyboard, from the button and from nowhere else.
+    window().viewButton()->setFocus(Qt::OtherFocusReason);
+    m_dialogs->queueChoice(QString::fromStdString(path("game.nes")));
+    QTest::keyClick(window().viewButton(), Qt::Key_Space);
+    ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), window().viewButton());
+
+    // Space on "patch rom" twice: two patches, and field 148, which takes the focus while the
+    // button is disabled, never sees a key.
+    const std::string field148 = m_app->store().text(148);
+    ASSERT_EQ(field148, "42");
+    window().patchButton()->setFocus(Qt::OtherFocusReason);
+    for (int press = 1; press <= 2; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_EQ(m_messages.size(), static_cast<std::size_t>(press));
+        EXPECT_EQ(m_messages.back(), (Message{"attention", "rom patched", false}));
+        EXPECT_EQ(QApplication::focusWidget(), window().patchButton());
+    }
+    EXPECT_EQ(m_app->store().text(148), field148);
+    EXPECT_EQ(window().field(148)->text().toStdString(), field148);
+}
+
 TEST_F(EditorRun, OnlyTheButtonsActAndClosingEndsTheRunWithoutTouchingTheRom) {
     const RomFixture rom = testing::scrambledRom(RomRevision::RevisionB, 5);
     rom.writeTo(path("game.nes"));
