@@ -6,7 +6,6 @@
 #include "cli/output_file.h"
 #include "cli/stats_input.h"
 #include "core/flows/memory_file_service.h"
-#include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
@@ -18,6 +17,9 @@
 namespace vexilon {
 
 namespace {
+
+// No stats document comes near this size; a larger file is a mistaken choice and is never read.
+constexpr std::int64_t kMaxStatsSize = 1024 * 1024;
 
 using FieldTexts = std::vector<std::string>;
 
@@ -46,7 +48,7 @@ void reportBounded(const CliContext& context, const FieldTexts& before, const Fi
 // Runs "patch rom" on the loaded ROM through the given files.
 bool patchThrough(const CliContext& context, LoadedRom& rom, FileService& files,
                   std::ostream* notices) {
-    CliFlowHost host(context, rom.path(), notices);
+    CliFlowHost host(context, files, rom.path(), notices);
     host.setPathText(rom.path());
     const FieldTexts edited = textsOf(rom.store());
     patchRom(host, rom.store(), rom.state(), files);
@@ -80,12 +82,16 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
             return kExitUsage;
         }
     }
-    const std::optional<std::string> content = readTextFile(context.files, options.stats);
-    if (!content) {
-        context.report(options.stats + ": cant read file");
+    const TextFile content = readTextFile(context.files, options.stats, kMaxStatsSize);
+    if (content.tooLarge) {
+        context.report("STATS is larger than 1 MiB");
         return kExitUsage;
     }
-    const StatsInput input = parseStats(*content, *format, options.stats);
+    if (!content.text) {
+        context.report(options.stats + ": cant read file" + reasonSuffix(context.files));
+        return kExitUsage;
+    }
+    const StatsInput input = parseStats(*content.text, *format, options.stats);
     if (input.error) {
         context.report(*input.error);
         return kExitUsage;
@@ -107,18 +113,15 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
                                                                         : kExitFailure;
     }
 
-    // Every check and message of the real patch, against a copy of the ROM in memory.
+    // Every check and message of the real patch, against a copy of the ROM in memory. The
+    // patch makes the loaded image its own result, so the ROM as it is stays here.
+    const std::vector<std::uint8_t> original(rom->bytes().begin(), rom->bytes().end());
     MemoryFileService memory;
-    memory.setFile(rom->path(),
-                   std::vector<std::uint8_t>(rom->bytes().begin(), rom->bytes().end()));
+    memory.setFile(rom->path(), original);
     if (!patchThrough(context, *rom, memory, nullptr)) {
         return kExitFailure;
     }
-    const std::optional<std::vector<std::uint8_t>> patched = memory.file(rom->path());
-    if (!patched) {
-        context.report(messages::kCantWriteRom.text);
-        return kExitFailure;
-    }
+    const std::span<const std::uint8_t> patched = rom->bytes();
 
     if (options.dryRun) {
         const std::optional<LoadedRom> after = LoadedRom::load(context, memory, rom->path());
@@ -134,11 +137,11 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     }
     bool written = true;
     if (!options.output.empty()) {
-        written = writeOutputFile(context, options.output, *patched);
+        written = writeOutputFile(context, options.output, patched);
     } else if (!options.ips.empty()) {
-        written = writePatch(context, options.ips, makeIpsPatch(rom->bytes(), *patched));
+        written = writePatch(context, options.ips, makeIpsPatch(original, patched));
     } else {
-        written = writePatch(context, options.bps, makeBpsPatch(rom->bytes(), *patched));
+        written = writePatch(context, options.bps, makeBpsPatch(original, patched));
     }
     return written ? kExitSuccess : kExitFailure;
 }

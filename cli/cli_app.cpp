@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <new>
 
 #ifndef VEXILON_VERSION
 #define VEXILON_VERSION "0"
@@ -126,9 +127,7 @@ const std::array<CommandEntry, 4> kCommands{{
      [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }},
 }};
 
-} // namespace
-
-int runCli(const std::vector<std::string>& args, const CliContext& context) {
+int runCommandLine(const std::vector<std::string>& args, const CliContext& context) {
     CLI::App app("The stats of a Vexilon ROM, read and patched as the editor's window does.",
                  std::string(kToolName));
     app.set_version_flag("--version", std::string(kToolName) + " " + VEXILON_VERSION);
@@ -163,6 +162,18 @@ int runCli(const std::vector<std::string>& args, const CliContext& context) {
         }
     }
     return kExitUsage;
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string>& args, const CliContext& context) {
+    try {
+        return runCommandLine(args, context);
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out, no file was left half written: every write goes through a commit.
+        context.report("out of memory");
+        return kExitFailure;
+    }
 }
 
 } // namespace vexilon

@@ -8,11 +8,13 @@
 namespace vexilon {
 
 // The flows' host on the command line: the file dialog answers with the path argument, an error
-// message is printed as a failure, and the success message goes to the notice stream (none keeps
-// it quiet, for a patch made in memory).
+// message is printed as a failure followed by the system's reason, if the files the flow used
+// give one, and the success message goes to the notice stream (none keeps it quiet, for a patch
+// made in memory).
 class CliFlowHost final : public FlowHost {
 public:
-    CliFlowHost(const CliContext& context, std::string romPath, std::ostream* notices);
+    CliFlowHost(const CliContext& context, const FileService& files, std::string romPath,
+                std::ostream* notices);
 
     // True once a flow has shown an error.
     [[nodiscard]] bool failed() const noexcept { return m_failed; }
@@ -28,6 +30,7 @@ public:
 
 private:
     const CliContext& m_context;
+    const FileService& m_files;
     std::string m_romPath;
     std::string m_pathText;
     std::ostream* m_notices;

@@ -10,7 +10,7 @@ std::optional<LoadedRom> LoadedRom::load(const CliContext& context, FileService&
                                          const std::string& path) {
     LoadedRom rom;
     rom.m_path = path;
-    CliFlowHost host(context, path, nullptr);
+    CliFlowHost host(context, files, path, nullptr);
     viewRom(host, rom.m_store, rom.m_state, files);
     if (host.failed()) {
         return std::nullopt;

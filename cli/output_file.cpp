@@ -19,12 +19,25 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(FileService& files,
     }
 }
 
-std::optional<std::string> readTextFile(FileService& files, const std::string& path) {
-    const auto bytes = readWholeFile(files, path);
-    if (!bytes) {
-        return std::nullopt;
+TextFile readTextFile(FileService& files, const std::string& path, std::int64_t maxSize) {
+    const std::unique_ptr<RomFile> file = files.openDocument(path);
+    if (!file) {
+        return {};
     }
-    return std::string(bytes->begin(), bytes->end());
+    // Refused before a byte is read: a sparse file of a terabyte must not be given memory.
+    if (file->size() > maxSize) {
+        return {std::nullopt, true};
+    }
+    const auto bytes = file->readWhole();
+    if (!bytes) {
+        return {};
+    }
+    return {std::string(bytes->begin(), bytes->end()), false};
+}
+
+std::string reasonSuffix(const FileService& files) {
+    const std::string reason = files.systemReason();
+    return reason.empty() ? std::string() : " (" + reason + ")";
 }
 
 bool writeOutputFile(const CliContext& context, const std::string& path,
@@ -32,7 +45,7 @@ bool writeOutputFile(const CliContext& context, const std::string& path,
     if (context.files.writeNewFile(path, content)) {
         return true;
     }
-    context.report(path + ": cant write file, nothing was written");
+    context.report(path + ": cant write file, nothing was written" + reasonSuffix(context.files));
     return false;
 }
 

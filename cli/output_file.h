@@ -14,8 +14,17 @@ namespace vexilon {
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(FileService& files,
                                                                      const std::string& path);
 
-// The file's bytes as text, or nothing when it cannot be read.
-[[nodiscard]] std::optional<std::string> readTextFile(FileService& files, const std::string& path);
+// A document the user hands in, read whole without locking it.
+struct TextFile {
+    std::optional<std::string> text; // nothing when the file cannot be read or is too large
+    bool tooLarge = false;           // it holds more than the most that is read
+};
+
+[[nodiscard]] TextFile readTextFile(FileService& files, const std::string& path,
+                                    std::int64_t maxSize);
+
+// The system's reason for the last failure of the files, as " (reason)", or the empty text.
+[[nodiscard]] std::string reasonSuffix(const FileService& files);
 
 // Writes the file whole or not at all; reports the failure and returns false.
 [[nodiscard]] bool writeOutputFile(const CliContext& context, const std::string& path,

@@ -35,6 +35,9 @@ inline constexpr FlowMessage kRomChanged{kPatchTitle,
                                          "rom file has changed since view, press view again"};
 inline constexpr FlowMessage kCantWriteRom{kPatchTitle,
                                            "cant write rom file, it was left unchanged"};
+// The path of the copy follows the text.
+inline constexpr FlowMessage kOriginalKeptIn{kPatchTitle,
+                                             "cant write rom file, the original is kept in "};
 inline constexpr FlowMessage kRomPatched{"attention", "rom patched"};
 
 } // namespace messages

@@ -3,53 +3,60 @@
 #include "core/flows/messages.h"
 #include "core/flows/table_order.h"
 #include "core/rom/byte_writer.h"
-#include "core/rom/rom_revision.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace vexilon {
 namespace {
 
-// The bytes just read are still the ROM the selection came from: same revision, long enough.
-bool stillTheLoadedRom(const std::vector<std::uint8_t>& bytes, const AnchorSet& selected) {
-    const RomImage image(bytes);
-    return detectRevision(image) == selected.revision &&
-           image.size() >= revisionExtent(selected.revision);
-}
+// What the user is told after one try: the message, and for a file that could not be put back
+// as it was, where its original content is kept.
+struct PatchOutcome {
+    const FlowMessage* message;
+    std::string keptIn;
+};
 
-// Reads the file whole, runs every encoder over that copy and commits it as one; the message is
-// what the user is told, and the file is closed before this returns.
-const FlowMessage& writeFields(FieldStore& store, const AnchorSet& selected, FileService& files,
-                               const std::string& path) {
+// Reads the file whole, runs every encoder over that copy and commits it as one. The file must
+// still hold exactly the content the flows last knew of it, so that nothing another program or
+// another patch wrote since is overwritten with stale values. The file is closed before this
+// returns.
+PatchOutcome writeFields(FieldStore& store, RomState& state, FileService& files,
+                         const std::string& path) {
     const std::unique_ptr<RomFile> file = files.openForReadWrite(path);
     if (!file) {
-        return messages::kCantOpenRom;
+        return {&messages::kCantOpenRom, {}};
     }
+    const std::span<const std::uint8_t> known = state.image->bytes();
     try {
-        // A file of that size cannot be the one a load accepted; it is not read.
-        if (file->size() > kMaxRomFileSize) {
-            return messages::kRomChanged;
+        // A file of another size is another file; it is not even read.
+        if (file->size() != static_cast<std::int64_t>(known.size())) {
+            return {&messages::kRomChanged, {}};
         }
         std::optional<std::vector<std::uint8_t>> bytes = file->readWhole();
         if (!bytes) {
-            return messages::kCantWriteRom;
+            return {&messages::kCantWriteRom, {}};
         }
-        if (!stillTheLoadedRom(*bytes, selected)) {
-            return messages::kRomChanged;
+        if (!std::ranges::equal(*bytes, known)) {
+            return {&messages::kRomChanged, {}};
         }
         MemoryByteWriter writer(std::move(*bytes));
         for (const TableEncoder encode : kEncodeOrder) {
-            encode(store, selected, writer);
+            encode(store, *state.selected, writer);
         }
         if (!file->commit(writer.bytes())) {
-            return messages::kCantWriteRom;
+            std::string keptIn = file->originalKeptIn();
+            return {keptIn.empty() ? &messages::kCantWriteRom : &messages::kOriginalKeptIn,
+                    std::move(keptIn)};
         }
+        // The next patch compares against what this one wrote.
+        state.image.emplace(writer.takeBytes());
     } catch (const std::exception&) {
         // Nothing reached the file: every write so far went into the copy.
-        return messages::kCantWriteRom;
+        return {&messages::kCantWriteRom, {}};
     }
-    return messages::kRomPatched;
+    return {&messages::kRomPatched, {}};
 }
 
 } // namespace
@@ -61,10 +68,12 @@ void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& f
         return;
     }
     host.setPatchEnabled(false);
-    if (state.selected == nullptr || state.selectedPath != path) {
+    if (state.selected == nullptr || state.selectedPath != path || !state.image) {
         showFlowMessage(host, messages::kNoRomLoaded);
     } else {
-        showFlowMessage(host, writeFields(store, *state.selected, files, path));
+        const PatchOutcome outcome = writeFields(store, state, files, path);
+        host.showMessage(std::string(outcome.message->title),
+                         std::string(outcome.message->text) + outcome.keptIn);
     }
     host.setPatchEnabled(true);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,16 @@ void fillStatus(const struct stat& st, PosixFileStatus& status) {
 }
 
 using SharedCalls = std::shared_ptr<const PosixCalls>;
+// The system's reason for the last failure, shared by the service and the files it opened.
+using SharedReason = std::shared_ptr<std::string>;
+
+// Notes errno's words, when the failed call set one, and hands back the failure.
+bool noteFailure(std::string& reason) {
+    if (errno != 0) {
+        reason = std::strerror(errno);
+    }
+    return false;
+}
 
 // Reads from offset 0 until count bytes or the end of the file; nothing when a read fails.
 std::optional<std::vector<std::uint8_t>> readAt(const PosixCalls& calls, int fd,
@@ -139,8 +150,9 @@ Replaced replaceThroughTempFile(const PosixCalls& calls, const std::string& targ
 
 class PosixRomFile final : public RomFile {
 public:
-    PosixRomFile(SharedCalls calls, int fd, std::string path, bool writable)
-        : m_calls(std::move(calls)), m_fd(fd), m_path(std::move(path)), m_writable(writable) {}
+    PosixRomFile(SharedCalls calls, SharedReason reason, int fd, std::string path, bool writable)
+        : m_calls(std::move(calls)), m_reason(std::move(reason)), m_fd(fd), m_path(std::move(path)),
+          m_writable(writable) {}
     ~PosixRomFile() override { (void)m_calls->close(m_fd); }
     PosixRomFile(const PosixRomFile&) = delete;
     PosixRomFile& operator=(const PosixRomFile&) = delete;
@@ -155,14 +167,22 @@ public:
         if (expected < 0) {
             return std::nullopt;
         }
+        errno = 0;
         auto bytes = readAt(*m_calls, m_fd, static_cast<std::size_t>(expected));
         if (!bytes || bytes->size() != static_cast<std::size_t>(expected)) {
+            noteFailure(*m_reason);
             return std::nullopt;
         }
         return bytes;
     }
 
     bool commit(std::span<const std::uint8_t> content) override {
+        errno = 0;
+        return commitAndNote(content) || noteFailure(*m_reason);
+    }
+
+private:
+    bool commitAndNote(std::span<const std::uint8_t> content) {
         if (!m_writable) {
             return false;
         }
@@ -189,7 +209,6 @@ public:
         return commitInPlace(content);
     }
 
-private:
     // Where no file can be made beside the ROM (a folder without write access), the content goes
     // through the handle itself; on a failure the bytes read beforehand are put back.
     bool commitInPlace(std::span<const std::uint8_t> content) {
@@ -216,6 +235,7 @@ private:
     }
 
     SharedCalls m_calls;
+    SharedReason m_reason;
     int m_fd;
     std::string m_path;
     bool m_writable;
@@ -224,25 +244,44 @@ private:
 class PosixFileService final : public FileService {
 public:
     explicit PosixFileService(PosixCalls calls)
-        : m_calls(std::make_shared<const PosixCalls>(std::move(calls))) {}
+        : m_calls(std::make_shared<const PosixCalls>(std::move(calls))),
+          m_reason(std::make_shared<std::string>()) {}
 
     std::int64_t sizeByName(const std::string& path) override {
+        m_reason->clear();
         PosixFileStatus status;
+        errno = 0;
         if (path.empty() || m_calls->stat(path.c_str(), status) != 0) {
+            noteFailure(*m_reason);
             return -1;
         }
         return status.folder ? -2 : status.size;
     }
 
     std::unique_ptr<RomFile> openForReading(const std::string& path) override {
-        return open(path, false);
+        return open(path, Access::SharedRead);
     }
 
     std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override {
-        return open(path, true);
+        return open(path, Access::ExclusiveWrite);
+    }
+
+    std::unique_ptr<RomFile> openDocument(const std::string& path) override {
+        return open(path, Access::UnlockedRead);
     }
 
     bool writeNewFile(const std::string& path, std::span<const std::uint8_t> content) override {
+        m_reason->clear();
+        errno = 0;
+        return writeNewFileAndNote(path, content) || noteFailure(*m_reason);
+    }
+
+    std::string systemReason() const override { return *m_reason; }
+
+private:
+    enum class Access { SharedRead, UnlockedRead, ExclusiveWrite };
+
+    bool writeNewFileAndNote(const std::string& path, std::span<const std::uint8_t> content) {
         if (path.empty()) {
             return false;
         }
@@ -251,6 +290,7 @@ public:
         PosixFileStatus existing;
         if (m_calls->stat(target.c_str(), existing) == 0) {
             if (!existing.regular) {
+                errno = EISDIR;
                 return false;
             }
             ownership = {existing.permissions, std::pair{existing.owner, existing.group}};
@@ -260,22 +300,40 @@ public:
         return replaceThroughTempFile(*m_calls, target, content, ownership) == Replaced::Done;
     }
 
-private:
-    std::unique_ptr<RomFile> open(const std::string& path, bool writable) {
+    std::unique_ptr<RomFile> open(const std::string& path, Access access) {
+        m_reason->clear();
+        errno = 0;
+        auto file = openAndNote(path, access);
+        if (!file) {
+            noteFailure(*m_reason);
+        }
+        return file;
+    }
+
+    std::unique_ptr<RomFile> openAndNote(const std::string& path, Access access) {
         if (path.empty()) {
             return nullptr;
         }
+        const bool writable = access == Access::ExclusiveWrite;
         // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
         const int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
         const int fd = m_calls->open(path.c_str(), flags, 0);
         if (fd < 0) {
             return nullptr;
         }
-        auto file = std::make_unique<PosixRomFile>(m_calls, fd, path, writable);
+        auto file = std::make_unique<PosixRomFile>(m_calls, m_reason, fd, path, writable);
+        // Readers share the file; a writer holds it alone, so a patch and a view, or two
+        // patches, never overlap. Another holder makes the open fail instead of waiting.
+        if (access != Access::UnlockedRead &&
+            m_calls->flock(fd, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            return nullptr;
+        }
         PosixFileStatus status;
-        // The lock is what "without sharing" means here: another holder makes the open fail.
-        if (m_calls->flock(fd, LOCK_EX | LOCK_NB) != 0 || m_calls->fstat(fd, status) != 0 ||
-            !status.regular) {
+        if (m_calls->fstat(fd, status) != 0) {
+            return nullptr;
+        }
+        if (!status.regular) {
+            errno = status.folder ? EISDIR : EINVAL;
             return nullptr;
         }
         return file;
@@ -288,6 +346,7 @@ private:
     }
 
     SharedCalls m_calls;
+    SharedReason m_reason;
 };
 
 } // namespace

@@ -15,6 +15,8 @@ inline constexpr std::int64_t kMaxRomFileSize = 64 * 1024 * 1024;
 
 // What outlives one action: the image of the last load, the anchors of the last load that
 // recognised a revision, and the path of that load, so a patch never applies them to another file.
+// The image is also the content the flows know the file to hold: a successful patch replaces it
+// with the bytes it wrote, and a patch goes ahead only while the file still holds it exactly.
 struct RomState {
     std::optional<RomImage> image;
     const AnchorSet* selected = nullptr;

@@ -9,7 +9,7 @@
 
 namespace vexilon {
 
-// The whole ROM file, iNES header included, as the last load read it. A patch never changes it.
+// The whole ROM file, iNES header included, as the last load read it or the last patch wrote it.
 class RomImage {
 public:
     explicit RomImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}

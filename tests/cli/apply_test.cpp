@@ -2,11 +2,17 @@
 #include "tests/cli/cli_harness.h"
 #include "tests/patch/patch_appliers.h"
 #include "tests/support/faulty_file_service.h"
+#include "tests/support/forwarding_file_service.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/temp_dir.h"
+
+#include <sys/file.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 namespace vexilon {
 namespace {
@@ -213,26 +219,16 @@ TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
     }
     const auto missing = runTool({"apply", (m_dir / "missing.nes").string(), good});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "vexilon-stats: Cant read file\n");
+    EXPECT_EQ(missing.err, "vexilon-stats: Cant read file (No such file or directory)\n");
 }
 
 // The platform's files, except that none opens for writing: a read-only ROM, or one that another
 // program took between the load and the patch.
-class NoWritableFiles final : public FileService {
+class NoWritableFiles final : public testing::ForwardingFileService {
 public:
-    std::int64_t sizeByName(const std::string& path) override { return m_files->sizeByName(path); }
-    std::unique_ptr<RomFile> openForReading(const std::string& path) override {
-        return m_files->openForReading(path);
-    }
     std::unique_ptr<RomFile> openForReadWrite(const std::string& /*path*/) override {
         return nullptr;
     }
-    bool writeNewFile(const std::string& path, std::span<const std::uint8_t> content) override {
-        return m_files->writeNewFile(path, content);
-    }
-
-private:
-    std::unique_ptr<FileService> m_files = makePlatformFileService();
 };
 
 TEST_F(ApplyTest, ARomThatCannotBeOpenedForWritingGivesThePatchFlowsMessage) {
@@ -297,6 +293,128 @@ TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
         EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+}
+
+} // namespace
+} // namespace vexilon
+
+namespace vexilon {
+namespace {
+
+// Stats documents that a careless hand or a broken tool makes: each is refused with the place it
+// names, quoting at most 40 characters of what is there, and the ROM is never touched.
+TEST_F(ApplyTest, RefusesHostileStatsDocumentsWithoutCrashing) {
+    const std::string deepArray = std::string(60000, '[') + std::string(60000, ']');
+    std::string deepObject;
+    for (int i = 0; i < 60000; ++i) {
+        deepObject += "{\"a\":";
+    }
+    deepObject += "1" + std::string(60000, '}');
+    const std::string longDigits(5000, '7');
+    const std::string fortySevens(40, '7');
+    const struct {
+        const char* name;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {"a value beyond the range of a double", R"({"fields": [{"id": 58, "value": 1e400}]})",
+         "fields[0]: value 1e400 is neither an integer nor a string"},
+        {"an id of 5000 digits", R"({"fields": [{"id": )" + longDigits + R"(, "value": 1}]})",
+         "fields[0]: id " + fortySevens + "... is not a field"},
+        {"a value of 5000 digits", R"({"fields": [{"id": 58, "value": -)" + longDigits + "}]}",
+         "fields[0]: value -" + std::string(39, '7') + "... is outside the 32-bit range"},
+        {"a value of 20 digits", R"({"fields": [{"id": 58, "value": 99999999999999999999}]})",
+         "fields[0]: value 99999999999999999999 is outside the 32-bit range"},
+        {"a value one past the 32-bit range",
+         R"({"fields": [{"id": 60, "value": 1}, {"id": 58, "value": 2147483648}]})",
+         "fields[1]: value 2147483648 is outside the 32-bit range"},
+        {"an id nested 60000 lists deep",
+         R"({"fields": [{"id": )" + deepArray + R"(, "value": 1}]})",
+         "fields[0]: id [...] is not an integer"},
+        {"a value nested 60000 objects deep",
+         R"({"fields": [{"id": 58, "value": )" + deepObject + "}]}",
+         "fields[0]: value {...} is neither an integer nor a string"},
+        {"a field nested 60000 lists deep", R"({"fields": [)" + deepArray + "]}",
+         "fields[0]: not an object with an id and a value"},
+        {"a document nested 60000 lists deep", deepArray, "no \"fields\" list at the top"},
+        {"an id that is a long string",
+         R"({"fields": [{"id": ")" + longDigits + R"(", "value": 1}]})",
+         "fields[0]: id \"" + std::string(39, '7') + "... is not an integer"},
+        {"a long string broken by a line end",
+         R"({"fields": [{"id": 58, "value": ")" + longDigits + "\n\"}]}",
+         "not JSON: parse error at line 2, column 0: syntax error while parsing value - "
+         "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; "
+         "last read: '\"" +
+             std::string(39, '7') + "...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = stats("hostile.json", c.content);
+        const auto run = runTool({"apply", m_rom, path});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "vexilon-stats: " + path + ": " + c.message + "\n");
+        EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+    }
+}
+
+TEST_F(ApplyTest, RefusesAStatsFileLargerThanAMebibyteBeforeReadingIt) {
+    const std::string good = R"({"fields": [{"id": 58, "value": 1}]})";
+    const std::string path = stats("large.json", good);
+    // A mebibyte exactly is still read; a byte more is not, nor a sparse terabyte.
+    std::filesystem::resize_file(path, 1024 * 1024);
+    EXPECT_EQ(runTool({"apply", m_rom, path, "--dry-run"}).code, 0);
+    for (const std::uintmax_t size : {std::uintmax_t{1024 * 1024 + 1}, std::uintmax_t{1} << 40}) {
+        std::error_code error;
+        std::filesystem::resize_file(path, size, error);
+        if (error) {
+            continue; // a file system that cannot hold the sparse file
+        }
+        const auto run = runTool({"apply", m_rom, path});
+        EXPECT_EQ(run.code, 2) << size;
+        EXPECT_EQ(run.err, "vexilon-stats: STATS is larger than 1 MiB\n");
+    }
+    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+}
+
+// The platform's files, except that a stats document is too large to be given memory.
+class NoMemoryForDocuments final : public testing::ForwardingFileService {
+public:
+    std::unique_ptr<RomFile> openDocument(const std::string& /*path*/) override {
+        return std::make_unique<testing::NoMemoryRomFile>();
+    }
+};
+
+TEST_F(ApplyTest, RunningOutOfMemoryExitsWithAMessageInsteadOfAnAbort) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    NoMemoryForDocuments files;
+    const auto run = runTool({"apply", m_rom, good}, &files);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "vexilon-stats: out of memory\n");
+    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+}
+
+TEST_F(ApplyTest, ReadersShareTheRomAWriterHoldsItAloneAndStatsAreNeverLocked) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    const std::string busy = " (Resource temporarily unavailable)\n";
+    {
+        // Another export reads the ROM right now.
+        const testing::HeldLock reader(m_rom, LOCK_SH);
+        EXPECT_EQ(runTool({"export", m_rom}).code, 0);
+        const auto apply = runTool({"apply", m_rom, good});
+        EXPECT_EQ(apply.code, 1);
+        EXPECT_EQ(apply.err,
+                  "vexilon-stats: cant open rom file. file is bussy or not exists" + busy);
+    }
+    {
+        // Another patch writes it.
+        const testing::HeldLock writer(m_rom, LOCK_EX);
+        const auto exported = runTool({"export", m_rom});
+        EXPECT_EQ(exported.code, 1);
+        EXPECT_EQ(exported.err, "vexilon-stats: Cant read file" + busy);
+    }
+    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+    const testing::HeldLock statsHeld(good, LOCK_EX);
+    EXPECT_EQ(runTool({"apply", m_rom, good}).code, 0);
 }
 
 } // namespace

@@ -56,10 +56,16 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
         EXPECT_EQ(run.out, c.out) << c.b;
         EXPECT_EQ(run.err, "");
     }
-    for (const std::string& missing : {(dir / "missing.nes").string(), std::string()}) {
+    // The system's reason follows the flow's text where the system gave one.
+    const std::pair<std::string, std::string> missingCases[] = {
+        {(dir / "missing.nes").string(),
+         "vexilon-stats: Cant read file (No such file or directory)\n"},
+        {"", "vexilon-stats: Cant read file\n"},
+    };
+    for (const auto& [missing, message] : missingCases) {
         const auto trouble = runTool({"diff", a, missing});
         EXPECT_EQ(trouble.code, 2);
-        EXPECT_EQ(trouble.err, "vexilon-stats: Cant read file\n");
+        EXPECT_EQ(trouble.err, message);
     }
 }
 

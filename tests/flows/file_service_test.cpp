@@ -47,7 +47,7 @@ TEST(PlatformFileService, SizesByNameWithoutOpening) {
     }
 }
 
-TEST(PlatformFileService, OpensOnlyExistingRegularFilesNobodyElseHolds) {
+TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWriterHoldsAlone) {
     const TempDir dir;
     writeFileBytes(dir / "rom.nes", kThree);
     fs::create_directory(dir / "folder");
@@ -59,7 +59,9 @@ TEST(PlatformFileService, OpensOnlyExistingRegularFilesNobodyElseHolds) {
         [&](const std::string& p) { return files->openForReadWrite(p); },
     };
     const std::string rom = (dir / "rom.nes").string();
-    for (const Open& open : opens) {
+    for (std::size_t i = 0; i < std::size(opens); ++i) {
+        const Open& open = opens[i];
+        const bool writing = i == 1;
         EXPECT_EQ(open(""), nullptr);
         EXPECT_EQ(open((dir / "missing.nes").string()), nullptr);
         EXPECT_EQ(open((dir / "folder").string()), nullptr);
@@ -71,9 +73,9 @@ TEST(PlatformFileService, OpensOnlyExistingRegularFilesNobodyElseHolds) {
         const auto held = open(rom);
         ASSERT_NE(held, nullptr);
         EXPECT_TRUE(isLockedElsewhere(rom));
-        for (const Open& second : opens) {
-            EXPECT_EQ(second(rom), nullptr);
-        }
+        // Two readers share the file; a writer shares it with nobody.
+        EXPECT_EQ(opens[0](rom) != nullptr, !writing);
+        EXPECT_EQ(opens[1](rom), nullptr);
         EXPECT_EQ(held->size(), 3);
         EXPECT_EQ(held->readWhole(), kThree);
     }

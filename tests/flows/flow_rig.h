@@ -6,16 +6,12 @@
 #include "core/flows/patch_flow.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/scripted_flow_host.h"
 #include "tests/support/temp_dir.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,33 +47,6 @@ struct FlowRig {
 
 [[nodiscard]] inline ShownMessage shown(const FlowMessage& message, bool patchEnabled = true) {
     return {std::string(message.title), std::string(message.text), patchEnabled};
-}
-
-// An exclusive lock held by the test process itself, as another program would hold one.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            throw std::runtime_error("cannot lock " + path);
-        }
-    }
-    ~HeldLock() { ::close(m_fd); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    int m_fd;
-};
-
-// Whether some other holder has the file locked right now.
-[[nodiscard]] inline bool isLockedElsewhere(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
 }
 
 // A recognised image whose fields tell the two revisions apart.

@@ -4,6 +4,7 @@
 #include "core/flows/messages.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/support/faulty_file_service.h"
+#include "tests/support/forwarding_file_service.h"
 
 #include <gtest/gtest.h>
 
@@ -223,14 +224,7 @@ public:
         if (path != m_path) {
             return m_inner.openForReading(path);
         }
-        struct Huge final : RomFile {
-            std::int64_t size() override { return 1000; }
-            std::optional<std::vector<std::uint8_t>> readWhole() override {
-                throw std::bad_alloc();
-            }
-            bool commit(std::span<const std::uint8_t>) override { return false; }
-        };
-        return std::make_unique<Huge>();
+        return std::make_unique<NoMemoryRomFile>();
     }
     std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override {
         return m_inner.openForReadWrite(path);

@@ -147,6 +147,21 @@ TEST(PatchFlow, RefusesAFileThatChangedSinceView) {
          }},
         {"grown past 64 MiB",
          [](const std::string& path) { fs::resize_file(path, 64 * 1024 * 1024 + 1); }},
+        // The same revision and size, so only the content tells: a patch here would put the
+        // stale view's values over what is there now.
+        {"another ROM of the same revision moved over it",
+         [](const std::string& path) {
+             const std::string other = path + ".other";
+             writeFileBytes(other,
+                            distinctRom(RomRevision::RevisionA).scramble(60000, 16, 7).bytes());
+             fs::rename(other, path);
+         }},
+        {"one byte changed outside every field",
+         [](const std::string& path) {
+             auto bytes = readFileBytes(path);
+             bytes[20] ^= 0xFF; // inside the padding after the iNES header
+             writeFileBytes(path, bytes);
+         }},
     };
     for (const ChangedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +176,21 @@ TEST(PatchFlow, RefusesAFileThatChangedSinceView) {
         EXPECT_TRUE(rig.host.patchEnabled());
         EXPECT_EQ(snapshotOf(path), before);
         EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
+    }
+}
+
+TEST(PatchFlow, TwoPatchesInARowWithoutAViewBothReachTheFile) {
+    LoadedRig rig;
+    const std::string path = rig.loadFirst();
+    const std::size_t damage = kAnchorsRevisionA[Anchor::weaponDamage];
+    for (const std::uint8_t value : {std::uint8_t{11}, std::uint8_t{12}}) {
+        rig.host.clearCalls();
+        rig.store.setText(58, std::to_string(value));
+
+        rig.patch();
+
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+        EXPECT_EQ(readFileBytes(path)[damage], value);
     }
 }
 
@@ -200,9 +230,11 @@ TEST(PatchFlow, TellsOfSuccessOnlyOnceTheFileIsClosedAndWithTheButtonDisabled) {
     EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
     EXPECT_TRUE(calls[3].enabled);
     EXPECT_FALSE(lockedDuringMessage);
-    // The bound's write-back stays in the field; the image and the selection are as loaded.
+    // The bound's write-back stays in the field; the image is now what the patch wrote, and the
+    // selection is as loaded.
     EXPECT_EQ(rig.store.text(278), "99");
-    EXPECT_TRUE(std::ranges::equal(rig.state.image->bytes(), image));
+    EXPECT_FALSE(std::ranges::equal(rig.state.image->bytes(), image));
+    EXPECT_TRUE(std::ranges::equal(rig.state.image->bytes(), readFileBytes(path)));
     EXPECT_EQ(rig.state.selected, &kAnchorsRevisionA);
     EXPECT_EQ(readFileBytes(path)[kAnchorsRevisionA[Anchor::lightningEnergyUnits] - 4], 9);
     EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
