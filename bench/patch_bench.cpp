@@ -1,5 +1,6 @@
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
+#include "tests/patch/stats_change.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace vexilon;
+using testing::ChangeScope;
 
 constexpr std::size_t kRomSize = 128 * 1024;
 
@@ -48,5 +50,31 @@ void BM_MakeBpsPatch(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
 }
 BENCHMARK(BM_MakeBpsPatch);
+
+// The patch of a stats edit on a ROM of either revision, with its size in bytes as the counter
+// "patch_bytes": argument 0 is the revision (0 A, 1 B), argument 1 the scope (0 one field, 1 the
+// armor damage table, 2 all 223 fields).
+template <PatchResult (*makePatch)(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>
+void BM_StatsPatch(benchmark::State& state) {
+    const RomRevision revision =
+        state.range(0) == 0 ? RomRevision::RevisionA : RomRevision::RevisionB;
+    const auto scope = static_cast<ChangeScope>(state.range(1));
+    const testing::StatsChange change = testing::statsChange(revision, scope);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const PatchResult patch = makePatch(change.source, change.target);
+        size = patch.bytes.size();
+        benchmark::DoNotOptimize(patch);
+    }
+    state.counters["patch_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_StatsPatch<makeIpsPatch>)
+    ->Name("BM_StatsIpsPatch")
+    ->ArgNames({"revision", "scope"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}});
+BENCHMARK(BM_StatsPatch<makeBpsPatch>)
+    ->Name("BM_StatsBpsPatch")
+    ->ArgNames({"revision", "scope"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}});
 
 } // namespace

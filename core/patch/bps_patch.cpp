@@ -3,14 +3,21 @@
 #include "core/patch/crc32.h"
 #include "core/rom/little_endian.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace vexilon {
 
 namespace {
 
-enum class BpsAction : std::uint64_t { SourceRead = 0, TargetRead = 1 };
+enum class BpsAction : std::uint8_t {
+    SourceRead = 0,
+    TargetRead = 1,
+    SourceCopy = 2,
+    TargetCopy = 3
+};
 
 // Seven bits a byte, low first, the last byte marked by its top bit; each continuation takes one
 // off the rest so that every number has exactly one encoding.
@@ -27,13 +34,240 @@ void appendNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
     }
 }
 
-void appendAction(std::vector<std::uint8_t>& out, BpsAction action, std::size_t length) {
-    appendNumber(out, (std::uint64_t{length} - 1) << 2 | static_cast<std::uint64_t>(action));
+[[nodiscard]] std::uint32_t numberSize(std::uint64_t value) noexcept {
+    std::uint32_t size = 1;
+    for (value >>= 7; value != 0; value >>= 7) {
+        --value;
+        ++size;
+    }
+    return size;
+}
+
+[[nodiscard]] std::uint64_t actionNumber(BpsAction action, std::size_t length) noexcept {
+    return (std::uint64_t{length} - 1) << 2 | static_cast<std::uint64_t>(action);
+}
+
+// A copy's offset moves by a signed distance: its size, then the sign in the low bit.
+[[nodiscard]] std::uint64_t distanceNumber(std::size_t from, std::size_t to) noexcept {
+    return to >= from ? std::uint64_t{to - from} << 1 : std::uint64_t{from - to} << 1 | 1;
 }
 
 void appendCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
     const auto bytes = littleEndian32(crc);
     out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
+// How far back and ahead copies are looked for: a distance this short takes one byte.
+constexpr std::size_t kCopyWindow = 63;
+// A match this long is followed rather than searched again at every byte it covers.
+constexpr std::size_t kLongMatch = 8;
+
+// One action of the chosen patch.
+struct PlannedAction {
+    BpsAction action;
+    std::size_t length;
+    // Where a copy reads, as an offset into the source or the target.
+    std::size_t origin;
+};
+
+// The shortest string of actions for the target bytes [first, end), found position by position
+// by the encoded size of every action, its number and a copy's distance included. At each
+// position either the actions so far have ended, or a TargetRead is open and may take the next
+// byte. A copy's distance counts from where the last copy of its kind ended, which the cheapest
+// way to each position carries along.
+class BpsPlanner {
+public:
+    BpsPlanner(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,
+               std::size_t first, std::size_t end)
+        : m_source(source), m_target(target), m_first(first), m_end(end), m_ended(end - first + 1),
+          m_open(end - first + 1) {}
+
+    [[nodiscard]] std::vector<PlannedAction> plan() {
+        ended(m_first) = {0, 0, 0, 0, 0, BpsAction::SourceRead};
+        std::size_t readEnd = m_first;
+        std::size_t followedUntil = m_first;
+        for (std::size_t p = m_first; p < m_end; ++p) {
+            closeAt(p);
+            const Ended from = ended(p);
+            if (from.cost == kUnreached) {
+                extend(p);
+                continue;
+            }
+            if (same(p)) {
+                if (readEnd <= p) {
+                    for (readEnd = p + 1; readEnd < m_end && same(readEnd); ++readEnd) {
+                    }
+                }
+                offer(readEnd,
+                      from.cost + numberSize(actionNumber(BpsAction::SourceRead, readEnd - p)),
+                      BpsAction::SourceRead, p, 0, from.sourceOffset, from.targetOffset);
+            } else if (p >= followedUntil) {
+                followedUntil = std::max(followedUntil, offerCopies(p, from));
+            }
+            if (from.cost + 2 < open(p + 1).cost) {
+                open(p + 1) = {from.cost + 2, static_cast<std::uint32_t>(p)};
+            }
+            extend(p);
+        }
+        closeAt(m_end);
+        return walkBack();
+    }
+
+private:
+    // Offsets fit in 32 bits: the writer takes this way only for buffers below 4 GiB.
+    struct Ended {
+        std::uint32_t cost = kUnreached;
+        std::uint32_t from = 0;
+        std::uint32_t origin = 0;
+        std::uint32_t sourceOffset = 0;
+        std::uint32_t targetOffset = 0;
+        BpsAction action = BpsAction::SourceRead;
+    };
+    struct Open {
+        std::uint32_t cost = kUnreached;
+        std::uint32_t from = 0;
+    };
+
+    [[nodiscard]] bool same(std::size_t p) const noexcept {
+        return p < m_source.size() && m_source[p] == m_target[p];
+    }
+    Ended& ended(std::size_t p) { return m_ended[p - m_first]; }
+    Open& open(std::size_t p) { return m_open[p - m_first]; }
+
+    void offer(std::size_t to, std::uint32_t cost, BpsAction action, std::size_t from,
+               std::size_t origin, std::size_t sourceOffset, std::size_t targetOffset) {
+        Ended& cell = ended(to);
+        if (cost < cell.cost) {
+            cell = {cost,
+                    static_cast<std::uint32_t>(from),
+                    static_cast<std::uint32_t>(origin),
+                    static_cast<std::uint32_t>(sourceOffset),
+                    static_cast<std::uint32_t>(targetOffset),
+                    action};
+        }
+    }
+
+    // The open TargetRead takes byte p; its number grows by a byte at some lengths.
+    void extend(std::size_t p) {
+        const Open reading = open(p);
+        if (reading.cost == kUnreached) {
+            return;
+        }
+        const std::size_t length = p - reading.from;
+        const std::uint32_t cost = reading.cost + 1 +
+                                   numberSize(actionNumber(BpsAction::TargetRead, length + 1)) -
+                                   numberSize(actionNumber(BpsAction::TargetRead, length));
+        if (cost < open(p + 1).cost) {
+            open(p + 1) = {cost, reading.from};
+        }
+    }
+
+    void closeAt(std::size_t p) {
+        const Open reading = open(p);
+        if (reading.cost == kUnreached) {
+            return;
+        }
+        const Ended& start = ended(reading.from);
+        offer(p, reading.cost, BpsAction::TargetRead, reading.from, 0, start.sourceOffset,
+              start.targetOffset);
+    }
+
+    // Offers a copy from every place near p and near where the last copies ended; returns the end
+    // of the longest match, which later positions need not search again.
+    std::size_t offerCopies(std::size_t p, const Ended& from) {
+        std::size_t longest = p;
+        const std::size_t room = m_end - p;
+        const auto consider = [&](BpsAction action, std::size_t origin) {
+            const auto bytes = action == BpsAction::SourceCopy ? m_source : m_target;
+            const std::size_t limit =
+                action == BpsAction::SourceCopy ? std::min(room, m_source.size() - origin) : room;
+            std::size_t length = 0;
+            // A TargetCopy may read the bytes it writes itself, so it compares with the target.
+            while (length < limit && bytes[origin + length] == m_target[p + length]) {
+                ++length;
+            }
+            if (length == 0) {
+                return;
+            }
+            const bool fromSource = action == BpsAction::SourceCopy;
+            const std::size_t last = fromSource ? from.sourceOffset : from.targetOffset;
+            const std::uint32_t cost = from.cost + numberSize(actionNumber(action, length)) +
+                                       numberSize(distanceNumber(last, origin));
+            offer(p + length, cost, action, p, origin,
+                  fromSource ? origin + length : from.sourceOffset,
+                  fromSource ? from.targetOffset : origin + length);
+            if (length >= kLongMatch) {
+                longest = std::max(longest, p + length - kLongMatch);
+            }
+        };
+        const auto around = [&](BpsAction action, std::size_t centre, std::size_t size) {
+            const std::size_t low = centre > kCopyWindow ? centre - kCopyWindow : 0;
+            const std::size_t high = std::min(centre + kCopyWindow + 1, size);
+            for (std::size_t origin = low; origin < high; ++origin) {
+                consider(action, origin);
+            }
+        };
+        around(BpsAction::SourceCopy, p, m_source.size());
+        if (from.sourceOffset + kCopyWindow < p || from.sourceOffset > p + kCopyWindow) {
+            around(BpsAction::SourceCopy, from.sourceOffset, m_source.size());
+        }
+        // A TargetCopy reads only bytes already written, before p.
+        around(BpsAction::TargetCopy, p, p);
+        if (from.targetOffset + kCopyWindow < p) {
+            around(BpsAction::TargetCopy, from.targetOffset, p);
+        }
+        return longest;
+    }
+
+    [[nodiscard]] std::vector<PlannedAction> walkBack() {
+        std::vector<PlannedAction> actions;
+        for (std::size_t p = m_end; p > m_first;) {
+            const Ended& cell = ended(p);
+            actions.push_back({cell.action, p - cell.from, cell.origin});
+            p = cell.from;
+        }
+        std::reverse(actions.begin(), actions.end());
+        return actions;
+    }
+
+    std::span<const std::uint8_t> m_source;
+    std::span<const std::uint8_t> m_target;
+    std::size_t m_first;
+    std::size_t m_end;
+    std::vector<Ended> m_ended;
+    std::vector<Open> m_open;
+};
+
+// The actions for the whole target: the unchanged bytes at both ends are read from the source,
+// the rest is planned.
+std::vector<PlannedAction> planActions(std::span<const std::uint8_t> source,
+                                       std::span<const std::uint8_t> target) {
+    const auto same = [&](std::size_t p) { return p < source.size() && source[p] == target[p]; };
+    std::size_t first = 0;
+    while (first < target.size() && same(first)) {
+        ++first;
+    }
+    std::size_t end = target.size();
+    while (end > first && same(end - 1)) {
+        --end;
+    }
+    std::vector<PlannedAction> actions;
+    if (first > 0) {
+        actions.push_back({BpsAction::SourceRead, first, 0});
+    }
+    if (first < end) {
+        if (std::max(source.size(), target.size()) < std::numeric_limits<std::uint32_t>::max()) {
+            const auto middle = BpsPlanner(source, target, first, end).plan();
+            actions.insert(actions.end(), middle.begin(), middle.end());
+        } else {
+            actions.push_back({BpsAction::TargetRead, end - first, 0});
+        }
+    }
+    if (end < target.size()) {
+        actions.push_back({BpsAction::SourceRead, target.size() - end, 0});
+    }
+    return actions;
 }
 
 } // namespace
@@ -47,24 +281,28 @@ PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
     appendNumber(out, target.size());
     appendNumber(out, 0);
 
-    const auto same = [&](std::size_t offset) {
-        return offset < source.size() && source[offset] == target[offset];
-    };
-    std::size_t offset = 0;
-    while (offset < target.size()) {
-        const bool unchanged = same(offset);
-        std::size_t end = offset + 1;
-        while (end < target.size() && same(end) == unchanged) {
-            ++end;
+    std::size_t written = 0;
+    std::size_t sourceOffset = 0;
+    std::size_t targetOffset = 0;
+    for (const PlannedAction& planned : planActions(source, target)) {
+        appendNumber(out, actionNumber(planned.action, planned.length));
+        switch (planned.action) {
+        case BpsAction::SourceRead:
+            break;
+        case BpsAction::TargetRead:
+            out.insert(out.end(), target.begin() + static_cast<std::ptrdiff_t>(written),
+                       target.begin() + static_cast<std::ptrdiff_t>(written + planned.length));
+            break;
+        case BpsAction::SourceCopy:
+            appendNumber(out, distanceNumber(sourceOffset, planned.origin));
+            sourceOffset = planned.origin + planned.length;
+            break;
+        case BpsAction::TargetCopy:
+            appendNumber(out, distanceNumber(targetOffset, planned.origin));
+            targetOffset = planned.origin + planned.length;
+            break;
         }
-        if (unchanged) {
-            appendAction(out, BpsAction::SourceRead, end - offset);
-        } else {
-            appendAction(out, BpsAction::TargetRead, end - offset);
-            out.insert(out.end(), target.begin() + static_cast<std::ptrdiff_t>(offset),
-                       target.begin() + static_cast<std::ptrdiff_t>(end));
-        }
-        offset = end;
+        written += planned.length;
     }
 
     appendCrc(out, crc32Of(source));

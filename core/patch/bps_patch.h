@@ -8,8 +8,10 @@
 namespace vexilon {
 
 // "BPS1", the source size, the target size and empty metadata as variable-length numbers, then
-// SourceRead actions for the unchanged runs and TargetRead actions for the changed ones, then the
-// little-endian CRC-32s of the source, the target and the patch itself. Never fails.
+// the actions, then the little-endian CRC-32s of the source, the target and the patch itself.
+// Each stretch of the target is written by whichever of SourceRead, TargetRead, SourceCopy and
+// TargetCopy encodes it in the fewest bytes, a copy's distance included; copies are looked for
+// near the stretch and near where the last copy ended. Never fails.
 [[nodiscard]] PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
                                        std::span<const std::uint8_t> target);
 

@@ -16,8 +16,10 @@ inline constexpr std::size_t kIpsMaxRecordSize = 0xFFFF;
 // A record at this offset would begin with the bytes "EOF" and end the patch for any applier.
 inline constexpr std::size_t kIpsEofOffset = 0x454F46;
 
-// One record per run of changed bytes; runs closer than a record header are joined. A target
-// longer than the source gets its extra bytes as records; a shorter one cannot be expressed.
+// The fewest patch bytes that cover every changed byte: two runs of changes become one record
+// where one record over the gap is shorter than two, and a run of one byte value longer than
+// three bytes becomes a run record (size 0, a count and the byte). A target longer than the
+// source gets its extra bytes as records; a shorter one is refused.
 [[nodiscard]] PatchResult makeIpsPatch(std::span<const std::uint8_t> source,
                                        std::span<const std::uint8_t> target);
 

@@ -13,6 +13,7 @@ namespace vexilon {
 namespace {
 
 using testing::applyBps;
+using testing::BpsStep;
 using testing::ByteRun;
 using testing::crcOf;
 using testing::patternBytes;
@@ -52,6 +53,86 @@ INSTANTIATE_TEST_SUITE_P(
         BpsCase{"Scattered", 131072, 131072, {{5, 1}, {7, 200}, {9000, 3}, {131000, 72}}},
         BpsCase{"Longer", 100, 140, {{20, 4}}}, BpsCase{"Shorter", 140, 100, {{99, 1}}},
         BpsCase{"EmptyTarget", 10, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Target bytes written over the source: copied from the source, or one value repeated.
+struct Overwrite {
+    std::size_t offset;
+    std::size_t count;
+    std::optional<std::size_t> sourceOffset;
+    std::uint8_t value = 0;
+};
+
+struct ActionCase {
+    const char* name;
+    std::vector<ByteRun> changes;
+    std::vector<Overwrite> overwrites;
+    std::vector<BpsStep> steps;
+};
+
+void PrintTo(const ActionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr int kSourceRead = 0;
+constexpr int kTargetRead = 1;
+constexpr int kSourceCopy = 2;
+constexpr int kTargetCopy = 3;
+
+class BpsActionTest : public ::testing::TestWithParam<ActionCase> {};
+
+TEST_P(BpsActionTest, ChoosesTheShortestAction) {
+    const ActionCase& c = GetParam();
+    const auto source = patternBytes(200);
+    auto target = withChanges(source, c.changes);
+    for (const Overwrite& o : c.overwrites) {
+        for (std::size_t i = 0; i < o.count; ++i) {
+            target[o.offset + i] = o.sourceOffset ? source[*o.sourceOffset + i] : o.value;
+        }
+    }
+
+    const PatchResult result = makeBpsPatch(source, target);
+    ASSERT_TRUE(result.ok());
+    std::vector<BpsStep> steps;
+    EXPECT_EQ(applyBps(result.bytes, source, &steps), target);
+    EXPECT_EQ(steps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, BpsActionTest,
+    ::testing::Values(
+        // Reading the one unchanged byte would take two action numbers for one byte saved.
+        ActionCase{"GapOfOneInsideATargetRead",
+                   {{10, 2}, {13, 2}},
+                   {},
+                   {{kSourceRead, 10}, {kTargetRead, 5}, {kSourceRead, 185}}},
+        ActionCase{"GapOfThreeIsRead",
+                   {{10, 2}, {15, 2}},
+                   {},
+                   {{kSourceRead, 10},
+                    {kTargetRead, 2},
+                    {kSourceRead, 3},
+                    {kTargetRead, 2},
+                    {kSourceRead, 183}}},
+        ActionCase{"RunRepeatsItsFirstByte",
+                   {},
+                   {{10, 40, std::nullopt, 0xAA}},
+                   {{kSourceRead, 10}, {kTargetRead, 1}, {kTargetCopy, 39}, {kSourceRead, 150}}},
+        ActionCase{"BytesFromElsewhereInTheSource",
+                   {},
+                   {{20, 8, 60}},
+                   {{kSourceRead, 20}, {kSourceCopy, 8}, {kSourceRead, 172}}},
+        ActionCase{"EveryActionInOnePatch",
+                   {{5, 1}},
+                   {{20, 8, 60}, {100, 30, std::nullopt, 0x00}},
+                   {{kSourceRead, 5},
+                    {kTargetRead, 1},
+                    {kSourceRead, 14},
+                    {kSourceCopy, 8},
+                    {kSourceRead, 72},
+                    {kTargetRead, 1},
+                    {kTargetCopy, 29},
+                    {kSourceRead, 70}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Pins the exact bytes, the number encoding included: 130 is written 02 80, not 02 81, because

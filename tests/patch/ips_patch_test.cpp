@@ -68,6 +68,79 @@ INSTANTIATE_TEST_SUITE_P(
         IpsCase{"RunJoinedOverEofOffset", kLarge, {{kEof - 3, 1}, {kEof, 1}}, {{kEof - 3, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Bytes of one value written over the source.
+struct Fill {
+    std::size_t offset;
+    std::size_t count;
+    std::uint8_t value;
+};
+
+struct SmallestCase {
+    const char* name;
+    std::size_t size;
+    std::vector<ByteRun> changes;
+    std::vector<Fill> fills;
+    std::vector<IpsRecord> records;
+};
+
+void PrintTo(const SmallestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IpsSmallestTest : public ::testing::TestWithParam<SmallestCase> {};
+
+TEST_P(IpsSmallestTest, UsesARunRecordOnlyWhereItIsShorter) {
+    const SmallestCase& c = GetParam();
+    const auto source = patternBytes(c.size);
+    auto target = withChanges(source, c.changes);
+    for (const Fill& fill : c.fills) {
+        std::fill_n(target.begin() + static_cast<std::ptrdiff_t>(fill.offset), fill.count,
+                    fill.value);
+    }
+
+    const PatchResult result = makeIpsPatch(source, target);
+    ASSERT_TRUE(result.ok());
+    auto applied = source;
+    EXPECT_EQ(applyIps(result.bytes, applied), c.records);
+    EXPECT_EQ(applied, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, IpsSmallestTest,
+    ::testing::Values(SmallestCase{"RunOfFourIsARun", 64, {}, {{10, 4, 0xAA}}, {{10, 4, true}}},
+                      SmallestCase{"RunOfThreeIsKeptAsBytes", 64, {}, {{10, 3, 0xAA}}, {{10, 3}}},
+                      SmallestCase{"RunBetweenChanges",
+                                   64,
+                                   {{10, 2}, {32, 2}},
+                                   {{12, 20, 0x00}},
+                                   {{10, 2}, {12, 20, true}, {32, 2}}},
+                      SmallestCase{"LongRunIsSplit",
+                                   200000,
+                                   {},
+                                   {{100, 70000, 0x11}},
+                                   {{100, 65535, true}, {65635, 4465, true}}},
+                      SmallestCase{"RunStartingAtEofOffset",
+                                   kLarge,
+                                   {},
+                                   {{kEof, 10, 0xAA}},
+                                   {{kEof - 1, 2}, {kEof + 1, 9, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the two ends differ from the source, yet one run over the unchanged middle is shortest.
+TEST(IpsPatch, RunsOverUnchangedBytesOfTheSameValue) {
+    auto source = patternBytes(64);
+    std::fill_n(source.begin() + 11, 8, 0x00);
+    auto target = source;
+    target[10] = 0x00;
+    target[19] = 0x00;
+
+    const PatchResult result = makeIpsPatch(source, target);
+    ASSERT_TRUE(result.ok());
+    auto applied = source;
+    EXPECT_EQ(applyIps(result.bytes, applied), (std::vector<IpsRecord>{{10, 10, true}}));
+    EXPECT_EQ(applied, target);
+}
+
 struct SizeCase {
     const char* name;
     std::size_t sourceSize;

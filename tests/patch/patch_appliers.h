@@ -16,6 +16,8 @@ namespace vexilon::testing {
 struct IpsRecord {
     std::size_t offset;
     std::size_t size;
+    // A run of one byte value: a size of 0, then the count and the byte.
+    bool run = false;
     bool operator==(const IpsRecord&) const = default;
 };
 
@@ -37,17 +39,31 @@ inline std::vector<IpsRecord> applyIps(const std::vector<std::uint8_t>& patch,
             break;
         }
         const std::size_t offset = patch[at] << 16 | patch[at + 1] << 8 | patch[at + 2];
-        const std::size_t size = patch[at + 3] << 8 | patch[at + 4];
+        std::size_t size = patch[at + 3] << 8 | patch[at + 4];
         at += 5;
-        if (size == 0 || at + size > patch.size()) {
+        const bool run = size == 0;
+        if (run) {
+            if (at + 3 > patch.size()) {
+                throw std::runtime_error("run record cut short");
+            }
+            size = patch[at] << 8 | patch[at + 1];
+            if (size == 0) {
+                throw std::runtime_error("empty run");
+            }
+        } else if (at + size > patch.size()) {
             throw std::runtime_error("bad record size");
         }
         if (offset + size > file.size()) {
             file.resize(offset + size);
         }
-        std::copy_n(patch.begin() + at, size, file.begin() + offset);
-        at += size;
-        records.push_back({offset, size});
+        if (run) {
+            std::fill_n(file.begin() + offset, size, patch[at + 2]);
+            at += 3;
+        } else {
+            std::copy_n(patch.begin() + at, size, file.begin() + offset);
+            at += size;
+        }
+        records.push_back({offset, size, run});
     }
     if (at != patch.size()) {
         throw std::runtime_error("bytes after EOF");
@@ -64,9 +80,18 @@ inline std::uint32_t readCrc(const std::vector<std::uint8_t>& patch, std::size_t
            static_cast<std::uint32_t>(patch[at + 3]) << 24;
 }
 
-// A plain applier of the four actions, checking sizes and all three checksums.
+// One action of a BPS patch: 0 SourceRead, 1 TargetRead, 2 SourceCopy, 3 TargetCopy.
+struct BpsStep {
+    int action;
+    std::size_t length;
+    bool operator==(const BpsStep&) const = default;
+};
+
+// A plain applier of the four actions, checking sizes and all three checksums; lists the actions
+// in steps when given.
 inline std::vector<std::uint8_t> applyBps(const std::vector<std::uint8_t>& patch,
-                                          const std::vector<std::uint8_t>& source) {
+                                          const std::vector<std::uint8_t>& source,
+                                          std::vector<BpsStep>* steps = nullptr) {
     if (patch.size() < 16 || std::string(patch.begin(), patch.begin() + 4) != "BPS1") {
         throw std::runtime_error("no BPS1 header");
     }
@@ -94,9 +119,21 @@ inline std::vector<std::uint8_t> applyBps(const std::vector<std::uint8_t>& patch
     const std::uint64_t targetSize = number();
     at += number();
     std::vector<std::uint8_t> target;
+    // Where the next SourceCopy and TargetCopy read, each moved by a signed distance.
+    std::int64_t sourceAt = 0;
+    std::int64_t targetAt = 0;
+    const auto moved = [&](std::int64_t& offset) {
+        const std::uint64_t distance = number();
+        const auto size = static_cast<std::int64_t>(distance >> 1);
+        offset += (distance & 1) != 0 ? -size : size;
+        return static_cast<std::size_t>(offset);
+    };
     while (at < footer) {
         const std::uint64_t command = number();
         const std::size_t length = (command >> 2) + 1;
+        if (steps != nullptr) {
+            steps->push_back({static_cast<int>(command & 3), length});
+        }
         switch (command & 3) {
         case 0:
             for (std::size_t i = 0; i < length; ++i) {
@@ -110,8 +147,25 @@ inline std::vector<std::uint8_t> applyBps(const std::vector<std::uint8_t>& patch
             target.insert(target.end(), patch.begin() + at, patch.begin() + at + length);
             at += length;
             break;
-        default:
-            throw std::runtime_error("copy actions are not expected from this writer");
+        case 2: {
+            const std::size_t from = moved(sourceAt);
+            for (std::size_t i = 0; i < length; ++i) {
+                target.push_back(source.at(from + i));
+            }
+            sourceAt += static_cast<std::int64_t>(length);
+            break;
+        }
+        default: {
+            const std::size_t from = moved(targetAt);
+            if (from >= target.size()) {
+                throw std::runtime_error("a target copy reads ahead");
+            }
+            for (std::size_t i = 0; i < length; ++i) {
+                target.push_back(target[from + i]);
+            }
+            targetAt += static_cast<std::int64_t>(length);
+            break;
+        }
         }
     }
     if (target.size() != targetSize ||

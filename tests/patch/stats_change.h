@@ -3,11 +3,14 @@
 #include "core/flows/table_order.h"
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_value.h"
+#include "core/rom/little_endian.h"
 #include "core/rom/rom_revision.h"
-#include "tests/support/rom_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+// Built from the core alone, so that the patch benchmark measures the very changes the tests make.
 
 namespace vexilon::testing {
 
@@ -38,22 +41,33 @@ inline std::vector<std::uint8_t> encodeAll(std::vector<std::uint8_t> bytes, Fiel
     return writer.takeBytes();
 }
 
+// A ROM of the revision's extent with pseudo-random bytes after the 16-byte header and the
+// revision's signature in place.
+inline std::vector<std::uint8_t> scrambledRomBytes(RomRevision revision, std::uint32_t seed) {
+    std::vector<std::uint8_t> bytes(revisionExtent(revision));
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (std::size_t i = 16; i < bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<std::uint8_t>(state >> 16);
+    }
+    for (const RevisionSignature& signature : kRevisionSignatures) {
+        if (signature.revision == revision) {
+            const auto word = littleEndian32(signature.word);
+            std::copy(word.begin(), word.end(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(signature.offset));
+        }
+    }
+    return bytes;
+}
+
 // A scrambled ROM of the revision, written once without an edit so that every value is in its
 // bound and every gap is zeroed; then each field in scope moves by one, down from the upper half
 // of its hundred and up from the lower, so that no bound takes the change back.
 inline StatsChange statsChange(RomRevision revision, ChangeScope scope, std::uint32_t seed = 1) {
-    RomFixture fixture(revision);
-    const RomFixture clean(revision);
-    const std::size_t headerSize = 16;
-    fixture.scramble(headerSize, fixture.bytes().size() - headerSize, seed);
-    for (const RevisionSignature& signature : kRevisionSignatures) {
-        if (signature.revision == revision) {
-            fixture.set(signature.offset, std::span(clean.bytes()).subspan(signature.offset, 4));
-        }
-    }
-    const AnchorSet& anchors = fixture.anchors();
+    const std::vector<std::uint8_t> scrambled = scrambledRomBytes(revision, seed);
+    const AnchorSet& anchors = *anchorSetFor(revision);
     StatsChange change;
-    change.source = encodeAll(fixture.bytes(), decodeAll(fixture.bytes(), anchors), anchors);
+    change.source = encodeAll(scrambled, decodeAll(scrambled, anchors), anchors);
     FieldStore store = decodeAll(change.source, anchors);
     // The armor damage table, as one table.
     const FieldId first = scope == ChangeScope::OneTable ? 148 : kFirstFieldId;
