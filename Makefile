@@ -1,11 +1,14 @@
-# A thin wrapper over the CMake presets: `make run` starts the editor, `make test` runs every test.
+# A thin wrapper over the CMake presets: `make run` starts the editor, `make test` runs every test,
+# `make install` and `make package` put the programs on a system.
 PRESET ?= default
+PREFIX ?= /usr/local
 BUILD_DIR := build/$(PRESET)
 EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
 # CI builds with warnings as errors.
 CMAKE_FLAGS := $(if $(CI),-DVEXILON_WERROR=ON)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test install package clean
 
 deps:
 	@scripts/install-deps
@@ -25,8 +28,27 @@ run: build
 		$(EDITOR); \
 	fi
 
+# One progress line, the summary, every failing test in full, and why each skipped test skipped.
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@status=0; \
+	ctest --test-dir $(BUILD_DIR) --progress --output-on-failure --parallel $(JOBS) || status=$$?; \
+	scripts/skip-reasons $(BUILD_DIR)/Testing/Temporary/LastTest.log; \
+	exit $$status
+
+# Builds as the user; only the copy into a PREFIX the user cannot write asks for sudo, so that
+# the build folder never gets files that belong to root.
+install: build
+	@target="$(DESTDIR)$(PREFIX)"; \
+	while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
+	if [ -w "$$target" ]; then \
+		cmake --install $(BUILD_DIR) --prefix $(PREFIX); \
+	else \
+		sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX); \
+	fi
+
+# The .deb lands in the build folder: $(BUILD_DIR)/vexilon-stats-editor_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	@rm -rf build

@@ -8,6 +8,7 @@
 #include <optional>
 
 int main(int argc, char* argv[]) {
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXILON_APP_ID));
     std::optional<QApplication> application;
     {
         const vexilon::StartupGuard guard;
