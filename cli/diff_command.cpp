@@ -5,24 +5,20 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/stats_bytes.h"
-#include "core/flows/rom_state.h"
 #include "core/patch/patch_kind.h"
 
 namespace vexilon {
 
 namespace {
 
-// The bytes of the file when its content makes it a patch. A file too large for a ROM is left
-// unread, for the load to refuse as a ROM.
+// The bytes of the file when its content makes it a patch; anything else is left to the load,
+// to be read as a ROM or refused with the load's own message.
 std::optional<std::vector<std::uint8_t>> patchBytes(FileService& files, const std::string& path) {
-    if (files.sizeByName(path) > kMaxRomFileSize) {
+    DocumentBytes document = readDocument(files, path, kMaxPatchFileSize);
+    if (!document.bytes || !patchKindOf(*document.bytes)) {
         return std::nullopt;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(files, path);
-    if (!bytes || !patchKindOf(*bytes)) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(document.bytes);
 }
 
 } // namespace

@@ -1,25 +1,11 @@
 #include "cli/output_file.h"
 
 #include <filesystem>
-#include <new>
 #include <system_error>
 
 namespace vexilon {
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(FileService& files,
-                                                       const std::string& path) {
-    const std::unique_ptr<RomFile> file = files.openForReading(path);
-    if (!file) {
-        return std::nullopt;
-    }
-    try {
-        return file->readWhole();
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
-
-TextFile readTextFile(FileService& files, const std::string& path, std::int64_t maxSize) {
+DocumentBytes readDocument(FileService& files, const std::string& path, std::int64_t maxSize) {
     const std::unique_ptr<RomFile> file = files.openDocument(path);
     if (!file) {
         return {};
@@ -28,11 +14,15 @@ TextFile readTextFile(FileService& files, const std::string& path, std::int64_t 
     if (file->size() > maxSize) {
         return {std::nullopt, true};
     }
-    const auto bytes = file->readWhole();
-    if (!bytes) {
-        return {};
+    return {file->readWhole(), false};
+}
+
+TextFile readTextFile(FileService& files, const std::string& path, std::int64_t maxSize) {
+    DocumentBytes document = readDocument(files, path, maxSize);
+    if (!document.bytes) {
+        return {std::nullopt, document.tooLarge};
     }
-    return {std::string(bytes->begin(), bytes->end()), false};
+    return {std::string(document.bytes->begin(), document.bytes->end()), false};
 }
 
 std::string reasonSuffix(const FileService& files) {

@@ -10,10 +10,6 @@
 
 namespace vexilon {
 
-// The file's bytes, or nothing when it cannot be read or no memory can be had for them.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> readWholeFile(FileService& files,
-                                                                     const std::string& path);
-
 // A document the user hands in, read whole without locking it.
 struct TextFile {
     std::optional<std::string> text; // nothing when the file cannot be read or is too large
@@ -22,6 +18,15 @@ struct TextFile {
 
 [[nodiscard]] TextFile readTextFile(FileService& files, const std::string& path,
                                     std::int64_t maxSize);
+
+// The same for a document of any bytes, such as a patch.
+struct DocumentBytes {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    bool tooLarge = false;
+};
+
+[[nodiscard]] DocumentBytes readDocument(FileService& files, const std::string& path,
+                                         std::int64_t maxSize);
 
 // The system's reason for the last failure of the files, as " (reason)", or the empty text.
 [[nodiscard]] std::string reasonSuffix(const FileService& files);

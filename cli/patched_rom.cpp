@@ -28,12 +28,16 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
 
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                      const std::string& patchPath) {
-    const std::optional<std::vector<std::uint8_t>> patch = readWholeFile(context.files, patchPath);
-    if (!patch) {
-        context.report(patchPath + ": cant read file");
+    const DocumentBytes patch = readDocument(context.files, patchPath, kMaxPatchFileSize);
+    if (patch.tooLarge) {
+        context.report(patchPath + ": larger than any patch of a ROM");
         return std::nullopt;
     }
-    return loadPatched(context, rom, patchPath, *patch);
+    if (!patch.bytes) {
+        context.report(patchPath + ": cant read file" + reasonSuffix(context.files));
+        return std::nullopt;
+    }
+    return loadPatched(context, rom, patchPath, *patch.bytes);
 }
 
 } // namespace vexilon

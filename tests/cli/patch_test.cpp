@@ -189,7 +189,8 @@ TEST_F(PatchDiffTest, APatchThatDoesNotApplyIsTroubleWithItsReason) {
     const std::string missing = (m_dir / "missing.ips").string();
     const auto run = runTool({"show", m_rom, "--patch", missing});
     EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "vexilon-stats: " + missing + ": cant read file\n");
+    EXPECT_EQ(run.err,
+              "vexilon-stats: " + missing + ": cant read file (No such file or directory)\n");
     EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
 }
 
