@@ -252,13 +252,14 @@ TEST_F(ApplyTest, AFailedWriteLeavesEveryFileAsItWas) {
     const Case cases[] = {
         {testing::FaultPoint::Write,
          {"apply", m_rom, good},
-         "vexilon-stats: cant write rom file, it was left unchanged\n"},
+         "vexilon-stats: cant write rom file, it was left unchanged (No space left on device)\n"},
         {testing::FaultPoint::Rename,
          {"apply", m_rom, good, "-o", out},
-         "vexilon-stats: " + out + ": cant write file, nothing was written\n"},
+         "vexilon-stats: " + out + ": cant write file, nothing was written (Input/output error)\n"},
         {testing::FaultPoint::Write,
          {"apply", m_rom, good, "--bps", out},
-         "vexilon-stats: " + out + ": cant write file, nothing was written\n"},
+         "vexilon-stats: " + out +
+             ": cant write file, nothing was written (No space left on device)\n"},
     };
     for (const Case& c : cases) {
         testing::FaultyFileService files;

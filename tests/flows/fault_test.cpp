@@ -2,6 +2,7 @@
 #include "tests/flows/file_snapshot.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/support/faulty_file_service.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ struct FaultRig {
         EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"rom.nes"});
     }
 
+    // Only the folder beside the ROM takes a backup here, so that a fault in making the backup
+    // ends the in-place route as surely as one in the ROM's own writes.
+    ScopedEnvironment noStateFolder{"XDG_STATE_HOME", "/dev/null/state"};
     FaultyFileService* faults = nullptr;
     FlowRig rig;
     std::string path;

@@ -20,11 +20,14 @@ enum class FaultPoint : std::size_t {
     Rename,     // moving the finished file over the old one fails
     TempFile,   // no file can be made in the folder, as in a folder without write access
 };
+// Occurrences count the calls of the whole test process from the moment a point is armed, so a
+// test arms a point just before the action it aims at.
 
 inline constexpr std::size_t kFaultPointCount = 8;
 
-// The platform's real file service, with its system calls routed through switches: each fault
-// point can be set to fail its nth call from now on, so the real code's error paths run.
+// The platform's real file service, in a test that links the system-call fault library: each
+// fault point can be set to fail its nth call from now on, so the real code's error paths run.
+// Only one is armed at a time per kind of call; a new service disarms every point.
 class FaultyFileService final : public FileService {
 public:
     FaultyFileService();
@@ -38,14 +41,14 @@ public:
     [[nodiscard]] std::int64_t sizeByName(const std::string& path) override;
     [[nodiscard]] std::unique_ptr<RomFile> openForReading(const std::string& path) override;
     [[nodiscard]] std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override;
+    [[nodiscard]] std::unique_ptr<RomFile> openDocument(const std::string& path) override;
     [[nodiscard]] bool writeNewFile(const std::string& path,
                                     std::span<const std::uint8_t> content) override;
+    [[nodiscard]] std::string systemReason() const override;
 
 private:
-    struct Switches;
-
-    std::shared_ptr<Switches> m_switches;
     std::unique_ptr<FileService> m_inner;
+    std::array<int, kFaultPointCount> m_start{};
 };
 
 } // namespace vexilon::testing

@@ -1,0 +1,174 @@
+#include "core/flows/in_place_commit.h"
+
+#include "core/flows/new_file.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace vexilon::posix {
+namespace {
+
+constexpr std::string_view kBackupSuffix = ".bak";
+
+struct Range {
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The runs of bytes where content differs from original, and past the end of the shorter one.
+std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
+                                 std::span<const std::uint8_t> content) {
+    std::vector<Range> ranges;
+    const std::size_t common = std::min(original.size(), content.size());
+    for (std::size_t at = 0; at < common;) {
+        if (original[at] == content[at]) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < common && original[at] != content[at]) {
+            ++at;
+        }
+        ranges.push_back({start, at - start});
+    }
+    if (content.size() > common) {
+        ranges.push_back({common, content.size() - common});
+    }
+    return ranges;
+}
+
+// $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
+// the user where it does not exist yet.
+std::optional<std::string> stateBackupFolder(FailureNote& note) {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user != nullptr ? user->pw_dir : nullptr;
+        }
+        if (home == nullptr) {
+            note.fail(ENOENT);
+            return std::nullopt;
+        }
+        base = joinPath(home, ".local/state");
+    }
+    std::string folder;
+    for (const std::string& part : {base, joinPath(base, "vexilon-stats-editor"),
+                                    joinPath(base, "vexilon-stats-editor/backups")}) {
+        folder = part;
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            note.fail();
+            return std::nullopt;
+        }
+    }
+    return folder;
+}
+
+// A durable, verified copy of the original in the folder; its path, or nothing.
+std::optional<std::string> backUpInto(const std::string& folder, std::string_view stem,
+                                      std::span<const std::uint8_t> original, FailureNote& note) {
+    std::optional<NewFile> copy = NewFile::create(folder, stem, note);
+    if (!copy || !writeRange(copy->fd(), 0, original, note) || ::fsync(copy->fd()) != 0 ||
+        !holdsAt(copy->fd(), 0, original, note)) {
+        note.fail();
+        return std::nullopt;
+    }
+    std::optional<std::string> kept = copy->keepAs(kBackupSuffix, note);
+    // The copy's name must survive a power loss as surely as the writes that follow it.
+    if (kept && !syncFolder(folder, note)) {
+        ::unlink(kept->c_str());
+        return std::nullopt;
+    }
+    return kept;
+}
+
+std::optional<std::string> backUp(const std::string& path, std::span<const std::uint8_t> original,
+                                  FailureNote& note) {
+    const PathParts parts = splitPath(path);
+    const std::string_view stem = nameStem(parts.name);
+    if (auto beside = backUpInto(parts.folder, stem, original, note)) {
+        return beside;
+    }
+    // The first reason stays the one told, should the state folder fail as well.
+    const auto folder = stateBackupFolder(note);
+    return folder ? backUpInto(*folder, stem, original, note) : std::nullopt;
+}
+
+bool writeRanges(int fd, std::span<const std::uint8_t> bytes, const std::vector<Range>& ranges,
+                 FailureNote& note) {
+    return std::all_of(ranges.begin(), ranges.end(), [&](const Range& range) {
+        return range.offset >= bytes.size() ||
+               writeRange(
+                   fd, range.offset,
+                   bytes.subspan(range.offset, std::min(range.length, bytes.size() - range.offset)),
+                   note);
+    });
+}
+
+// Writes the ranges of content, sets the length and proves all of it on the disk.
+bool writeAndProve(int fd, std::span<const std::uint8_t> content, std::size_t oldSize,
+                   const std::vector<Range>& ranges, FailureNote& note) {
+    if (!writeRanges(fd, content, ranges, note) ||
+        (content.size() != oldSize && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) ||
+        ::fsync(fd) != 0) {
+        return note.fail();
+    }
+    return hasSize(fd, content.size(), note) &&
+           std::all_of(ranges.begin(), ranges.end(), [&](const Range& range) {
+               return range.offset >= content.size() ||
+                      holdsAt(
+                          fd, range.offset,
+                          content.subspan(range.offset,
+                                          std::min(range.length, content.size() - range.offset)),
+                          note);
+           });
+}
+
+} // namespace
+
+InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std::uint8_t> content,
+                            FailureNote& note) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        note.fail();
+        return {};
+    }
+    const auto oldSize = static_cast<std::size_t>(status.st_size);
+    const std::optional<std::vector<std::uint8_t>> original = readRange(fd, 0, oldSize, note);
+    if (!original) {
+        return {};
+    }
+    const std::vector<Range> ranges = changedRanges(*original, content);
+    if (ranges.empty() && content.size() == oldSize) {
+        return {true, {}};
+    }
+    const std::optional<std::string> backup = backUp(path, *original, note);
+    if (!backup) {
+        return {}; // nothing was written: without a copy the file is not touched
+    }
+    if (writeAndProve(fd, content, oldSize, ranges, note)) {
+        ::unlink(backup->c_str());
+        return {true, {}};
+    }
+    // Puts the original ranges back; the whole file is then compared with the original.
+    FailureNote restore;
+    const bool restored = writeAndProve(fd, *original, content.size(), ranges, restore) &&
+                          holdsAt(fd, 0, *original, restore);
+    if (!restored) {
+        return {false, *backup};
+    }
+    ::unlink(backup->c_str());
+    return {};
+}
+
+} // namespace vexilon::posix

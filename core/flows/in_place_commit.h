@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/flows/posix_io.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vexilon::posix {
+
+struct InPlaceResult {
+    bool committed = false;
+    // Where a complete copy of the original lies, when the file could not be put back as it was.
+    std::string originalKeptIn;
+};
+
+// Rewrites the file behind fd, whose name is path, through the handle itself, keeping its inode,
+// links, owner and attributes. First a complete copy of the original is made durable, beside the
+// file when its folder allows, else in the user's state folder; then only the byte ranges that
+// change are written, synced and read back. On any failure the original ranges go back; the copy
+// is removed unless putting them back failed too.
+[[nodiscard]] InPlaceResult commitInPlace(int fd, const std::string& path,
+                                          std::span<const std::uint8_t> content, FailureNote& note);
+
+} // namespace vexilon::posix

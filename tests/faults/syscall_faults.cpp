@@ -1,0 +1,425 @@
+// Fails chosen system calls of the process it is loaded into, so that tests see the real file
+// service's error paths: linked into a test, or put in front of libc with LD_PRELOAD.
+#include "tests/faults/syscall_faults.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <array>
+#include <bitset>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+enum Call : std::size_t {
+    Open,
+    Create,
+    Read,
+    Write,
+    Fsync,
+    Rename,
+    Linkat,
+    Fchown,
+    Fsetxattr,
+    Close,
+    Flush,
+    Any,
+    kCallCount
+};
+constexpr std::array<std::string_view, kCallCount> kCallNames{
+    "openat", "create", "read",      "write", "fsync", "rename",
+    "linkat", "fchown", "fsetxattr", "close", "flush", "any"};
+
+enum class Mode { Once, Onward, Short, Signal };
+
+struct Fault {
+    int nth = 0; // 0: not armed
+    int error = 0;
+    Mode mode = Mode::Once;
+};
+
+std::array<int, kCallCount> g_counts{};
+std::array<Fault, kCallCount> g_faults{};
+std::bitset<4096> g_written;
+bool g_diskFull = false;
+std::string g_scope;
+std::string g_countsFile;
+
+int callIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kCallCount; ++i) {
+        if (kCallNames[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int errnoByName(std::string_view name) {
+    static constexpr std::pair<std::string_view, int> kNames[] = {
+        {"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EACCES", EACCES},   {"EDQUOT", EDQUOT},
+        {"EROFS", EROFS}, {"EPERM", EPERM},   {"ENOTSUP", ENOTSUP}, {"EINTR", EINTR}};
+    for (const auto& [text, value] : kNames) {
+        if (text == name) {
+            return value;
+        }
+    }
+    return std::atoi(std::string(name).c_str());
+}
+
+Mode modeByName(std::string_view name) {
+    if (name == "onward") {
+        return Mode::Onward;
+    }
+    if (name == "short") {
+        return Mode::Short;
+    }
+    if (name == "signal") {
+        return Mode::Signal;
+    }
+    return Mode::Once;
+}
+
+template <typename Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+bool inScope(std::string_view path) {
+    return g_scope.empty() || path.starts_with(g_scope);
+}
+
+bool fdInScope(int fd) {
+    if (fd <= 2) {
+        return false; // the test's own output
+    }
+    if (g_scope.empty()) {
+        return true;
+    }
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    return length > 0 && inScope(std::string_view(target, static_cast<std::size_t>(length)));
+}
+
+// Counts the call under each kind it belongs to and under "any"; the fault to act on, if one is
+// due.
+const Fault* due(std::initializer_list<Call> kinds) {
+    const Fault* hit = nullptr;
+    const auto count = [&hit](Call kind) {
+        const int n = ++g_counts[kind];
+        const Fault& fault = g_faults[kind];
+        const bool fires =
+            fault.nth > 0 && (n == fault.nth || (fault.mode == Mode::Onward && n > fault.nth));
+        if (fires && hit == nullptr) {
+            hit = &fault;
+        }
+    };
+    for (const Call kind : kinds) {
+        count(kind);
+    }
+    count(Any);
+    if (hit != nullptr && hit->mode == Mode::Signal) {
+        std::raise(hit->error);
+    }
+    return hit;
+}
+
+void writeCounts() {
+    if (g_countsFile.empty()) {
+        return;
+    }
+    if (std::FILE* file = std::fopen(g_countsFile.c_str(), "w")) {
+        for (std::size_t i = 0; i < kCallCount; ++i) {
+            std::fprintf(file, "%s %d\n", kCallNames[i].data(), g_counts[i]);
+        }
+        std::fclose(file);
+    }
+}
+
+// Reads the settings of a process started with the library in LD_PRELOAD.
+__attribute__((constructor)) void readEnvironment() {
+    if (const char* scope = std::getenv("VEXILON_FAULT_SCOPE")) {
+        g_scope = scope;
+    }
+    if (const char* counts = std::getenv("VEXILON_FAULT_COUNTS")) {
+        g_countsFile = counts;
+        std::atexit(writeCounts);
+    }
+    const char* faults = std::getenv("VEXILON_FAULTS");
+    std::string_view rest = faults != nullptr ? faults : "";
+    while (!rest.empty()) {
+        const std::string_view item = rest.substr(0, rest.find(','));
+        rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+        std::array<std::string, 4> parts;
+        std::size_t part = 0;
+        for (const char c : item) {
+            if (c == ':' && part < 3) {
+                ++part;
+            } else {
+                parts[part] += c;
+            }
+        }
+        vexilon_fault_arm(parts[0].c_str(), std::atoi(parts[1].c_str()), errnoByName(parts[2]),
+                          parts[3].c_str());
+    }
+}
+
+int failWith(const Fault& fault) {
+    errno = fault.error;
+    return -1;
+}
+
+bool creates(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+int openThrough(int dirfd, const char* path, int flags, mode_t mode) {
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto real = next<OpenAt>("openat");
+    if (inScope(path)) {
+        if (const Fault* fault = creates(flags) ? due({Open, Create}) : due({Open})) {
+            return failWith(*fault);
+        }
+    }
+    const int fd = real(dirfd, path, flags, mode);
+    if (fd >= 0 && fd < static_cast<int>(g_written.size())) {
+        g_written.reset(static_cast<std::size_t>(fd));
+    }
+    return fd;
+}
+
+mode_t modeArgument(int flags, std::va_list& arguments) {
+    return creates(flags) ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
+ssize_t readThrough(int fd, void* buffer, std::size_t count, off_t offset, bool positioned) {
+    if (fdInScope(fd)) {
+        if (const Fault* fault = due({Read})) {
+            if (fault->mode == Mode::Short) {
+                return 0;
+            }
+            return failWith(*fault);
+        }
+    }
+    if (positioned) {
+        static const auto real = next<ssize_t (*)(int, void*, std::size_t, off_t)>("pread64");
+        return real(fd, buffer, count, offset);
+    }
+    static const auto real = next<ssize_t (*)(int, void*, std::size_t)>("read");
+    return real(fd, buffer, count);
+}
+
+ssize_t writeThrough(int fd, const void* buffer, std::size_t count, off_t offset, bool positioned) {
+    if (fdInScope(fd)) {
+        if (fd < static_cast<int>(g_written.size())) {
+            g_written.set(static_cast<std::size_t>(fd));
+        }
+        const Fault* fault = due({Write});
+        if (g_diskFull) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (fault != nullptr && fault->mode == Mode::Short) {
+            g_diskFull = true;
+            count /= 2;
+        } else if (fault != nullptr) {
+            return failWith(*fault);
+        }
+    }
+    if (positioned) {
+        static const auto real =
+            next<ssize_t (*)(int, const void*, std::size_t, off_t)>("pwrite64");
+        return real(fd, buffer, count, offset);
+    }
+    static const auto real = next<ssize_t (*)(int, const void*, std::size_t)>("write");
+    return real(fd, buffer, count);
+}
+
+int fsyncThrough(int fd, const char* name) {
+    if (fdInScope(fd)) {
+        if (const Fault* fault = due({Fsync})) {
+            return failWith(*fault);
+        }
+    }
+    static const auto realFsync = next<int (*)(int)>("fsync");
+    static const auto realFdatasync = next<int (*)(int)>("fdatasync");
+    return std::strcmp(name, "fsync") == 0 ? realFsync(fd) : realFdatasync(fd);
+}
+
+int renameThrough(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    if (inScope(to)) {
+        if (const Fault* fault = due({Rename})) {
+            return failWith(*fault);
+        }
+    }
+    static const auto real =
+        next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return real(fromDir, from, toDir, to, flags);
+}
+
+} // namespace
+
+extern "C" {
+
+void vexilon_fault_arm(const char* call, int nth, int error, const char* mode) {
+    const int index = callIndex(call != nullptr ? call : "");
+    if (index >= 0) {
+        g_faults[static_cast<std::size_t>(index)] =
+            Fault{nth, error, modeByName(mode != nullptr ? mode : "")};
+    }
+}
+
+void vexilon_fault_disarm(void) {
+    g_faults = {};
+    g_diskFull = false;
+}
+
+int vexilon_fault_count(const char* call) {
+    const int index = callIndex(call != nullptr ? call : "");
+    return index >= 0 ? g_counts[static_cast<std::size_t>(index)] : 0;
+}
+
+// The calls themselves, each under every name libc gives it.
+
+int open(const char* path, int flags, ...) {
+    std::va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    return openThrough(AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    std::va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    return openThrough(AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...) {
+    std::va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    return openThrough(dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...) {
+    std::va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    return openThrough(dirfd, path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) {
+    return openThrough(AT_FDCWD, path, flags, 0);
+}
+
+int __open64_2(const char* path, int flags) {
+    return openThrough(AT_FDCWD, path, flags, 0);
+}
+
+ssize_t read(int fd, void* buffer, std::size_t count) {
+    return readThrough(fd, buffer, count, 0, false);
+}
+
+ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    return readThrough(fd, buffer, count, offset, true);
+}
+
+ssize_t pread64(int fd, void* buffer, std::size_t count, off_t offset) {
+    return readThrough(fd, buffer, count, offset, true);
+}
+
+ssize_t write(int fd, const void* buffer, std::size_t count) {
+    return writeThrough(fd, buffer, count, 0, false);
+}
+
+ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    return writeThrough(fd, buffer, count, offset, true);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, std::size_t count, off_t offset) {
+    return writeThrough(fd, buffer, count, offset, true);
+}
+
+int fsync(int fd) {
+    return fsyncThrough(fd, "fsync");
+}
+
+int fdatasync(int fd) {
+    return fsyncThrough(fd, "fdatasync");
+}
+
+int rename(const char* from, const char* to) {
+    return renameThrough(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    return renameThrough(fromDir, from, toDir, to, 0);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    return renameThrough(fromDir, from, toDir, to, flags);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if (inScope(to)) {
+        if (const Fault* fault = due({Linkat})) {
+            return failWith(*fault);
+        }
+    }
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return real(fromDir, from, toDir, to, flags);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+    if (fdInScope(fd)) {
+        if (const Fault* fault = due({Fchown})) {
+            return failWith(*fault);
+        }
+    }
+    static const auto real = next<int (*)(int, uid_t, gid_t)>("fchown");
+    return real(fd, owner, group);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+    if (fdInScope(fd)) {
+        if (const Fault* fault = due({Fsetxattr})) {
+            return failWith(*fault);
+        }
+    }
+    static const auto real =
+        next<int (*)(int, const char*, const void*, std::size_t, int)>("fsetxattr");
+    return real(fd, name, value, size, flags);
+}
+
+int close(int fd) {
+    static const auto real = next<int (*)(int)>("close");
+    if (!fdInScope(fd)) {
+        return real(fd);
+    }
+    const bool written =
+        fd < static_cast<int>(g_written.size()) && g_written.test(static_cast<std::size_t>(fd));
+    if (written) {
+        g_written.reset(static_cast<std::size_t>(fd));
+    }
+    const Fault* fault = written ? due({Close, Flush}) : due({Close});
+    // The descriptor is gone either way, as a close that reports a deferred write error leaves it.
+    const int result = real(fd);
+    return fault != nullptr ? failWith(*fault) : result;
+}
+
+} // extern "C"

@@ -1,0 +1,19 @@
+#pragma once
+
+// The control of the system-call fault library, for a test that links it into its own process.
+// A process started with the library in LD_PRELOAD reads the same settings from its environment:
+//   VEXILON_FAULTS="CALL:N:ERRNO[:MODE],..."  e.g. "write:2:ENOSPC:onward,rename:1:EIO"
+//   VEXILON_FAULT_SCOPE=/folder   count only calls on files under the folder
+//   VEXILON_FAULT_COUNTS=/file    write "CALL COUNT" lines there when the process exits
+// CALL is one of openat (every open), create (an open that makes a file), read (read, pread),
+// write (write, pwrite), fsync (fsync, fdatasync), rename, linkat, fchown, fsetxattr, close,
+// flush (the close of a file written since its open) and any (every call counted above). MODE is
+// once (the default: the Nth call fails), onward (the Nth and every later one), short (a read
+// reports the end of the file; a write stores half its bytes and every later write fails) or
+// signal (the Nth call raises the signal numbered ERRNO instead).
+extern "C" {
+void vexilon_fault_arm(const char* call, int nth, int error, const char* mode);
+void vexilon_fault_disarm(void);
+// Calls of the kind counted since the library was loaded.
+int vexilon_fault_count(const char* call);
+}
