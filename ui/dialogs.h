@@ -17,6 +17,9 @@ struct FileDialogRequest {
     QString selectedFilter;
 };
 
+// The answers to closing the window while some field holds an edit that is not in the file.
+enum class CloseChoice { Patch, Discard, Cancel };
+
 // The modal dialogs the window shows. The program uses the platform's; tests answer them without
 // blocking.
 class Dialogs {
@@ -28,6 +31,8 @@ public:
                                                const FileDialogRequest& request) = 0;
     // Returns when the user has dismissed the message.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Asked when the window is closed with unpatched edits.
+    [[nodiscard]] virtual CloseChoice askCloseWithEdits(QWidget* parent) = 0;
 };
 
 } // namespace vexilon

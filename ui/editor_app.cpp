@@ -2,9 +2,13 @@
 
 #include "core/flows/load_flow.h"
 #include "core/flows/patch_flow.h"
+#include "ui/edit_keys.h"
+#include "ui/field_spin_box.h"
 #include "ui/platform_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 
@@ -17,9 +21,84 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     QObject::connect(m_window.viewButton(), &QPushButton::clicked, &m_window, [this] {
         keepingFocus([this] { viewRom(m_host, m_store, m_state, *m_files); });
     });
-    QObject::connect(m_window.patchButton(), &QPushButton::clicked, &m_window, [this] {
-        keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
+    QObject::connect(m_window.patchButton(), &QPushButton::clicked, &m_window, [this] { patch(); });
+
+    m_host.onFieldsLoaded([this] {
+        m_edits.takeLoaded();
+        remarkAll();
     });
+    m_host.onFieldsPatched([this] {
+        m_patched = true;
+        m_edits.takePatched(m_beforePatch);
+        remarkAll();
+    });
+    QObject::connect(&m_window, &MainWindow::fieldTextChanged, &m_window,
+                     [this](FieldId id) { remark(id); });
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        FieldSpinBox* field = m_window.field(id);
+        QObject::connect(
+            field, &FieldSpinBox::edited, &m_window,
+            [this](FieldId edited, const QString& before, const QString& after, bool step,
+                   int stay) { m_edits.recordFieldEdit(edited, before, after, step, stay); });
+        QObject::connect(field, &FieldSpinBox::menuOpening, &m_window,
+                         [this](FieldId opened, QMenu* menu) { addFieldMenu(opened, *menu); });
+    }
+    addShortcuts();
+    m_window.setCloseGuard([this] { return mayClose(); });
+}
+
+EditorApp::EditorApp() : EditorApp(std::make_unique<PlatformDialogs>()) {}
+
+void EditorApp::addShortcuts() {
+    m_undo = m_edits.history().createUndoAction(&m_window);
+    m_undo->setShortcuts(QList<QKeySequence>(kUndoKeys.begin(), kUndoKeys.end()));
+    m_redo = m_edits.history().createRedoAction(&m_window);
+    m_redo->setShortcuts(QList<QKeySequence>(kRedoKeys.begin(), kRedoKeys.end()));
+    m_window.addAction(m_undo);
+    m_window.addAction(m_redo);
+}
+
+bool EditorApp::patch() {
+    m_beforePatch = textsOf(m_store);
+    m_patched = false;
+    keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
+    return m_patched;
+}
+
+bool EditorApp::mayClose() {
+    if (!m_edits.hasUnpatchedEdits()) {
+        return true;
+    }
+    switch (m_dialogs->askCloseWithEdits(&m_window)) {
+    case CloseChoice::Patch:
+        return patch();
+    case CloseChoice::Discard:
+        return true;
+    case CloseChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void EditorApp::remark(FieldId id) {
+    m_window.field(id)->setMark(m_edits.markOf(id));
+}
+
+void EditorApp::remarkAll() {
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        remark(id);
+    }
+}
+
+void EditorApp::addFieldMenu(FieldId id, QMenu& menu) {
+    menu.addAction(m_undo);
+    menu.addAction(m_redo);
+    menu.addSeparator();
+    QAction* reset = menu.addAction(QStringLiteral("Reset to loaded value"));
+    reset->setObjectName(QStringLiteral("resetToLoaded"));
+    reset->setEnabled(m_store.text(id) != m_edits.loadedText(id));
+    QObject::connect(reset, &QAction::triggered, &m_window,
+                     [this, id] { m_edits.resetToLoaded(id); });
 }
 
 void EditorApp::keepingFocus(const std::function<void()>& action) {
@@ -31,8 +110,6 @@ void EditorApp::keepingFocus(const std::function<void()>& action) {
         focused->setFocus(Qt::OtherFocusReason);
     }
 }
-
-EditorApp::EditorApp() : EditorApp(std::make_unique<PlatformDialogs>()) {}
 
 void EditorApp::show() {
     m_window.show();

@@ -4,11 +4,15 @@
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
 #include "ui/dialogs.h"
+#include "ui/field_edits.h"
 #include "ui/main_window.h"
 #include "ui/qt_flow_host.h"
 
 #include <functional>
 #include <memory>
+
+class QAction;
+class QMenu;
 
 namespace vexilon {
 
@@ -28,19 +32,36 @@ public:
 
     [[nodiscard]] MainWindow& window() noexcept { return m_window; }
     [[nodiscard]] FieldStore& store() noexcept { return m_store; }
+    [[nodiscard]] FieldEdits& edits() noexcept { return m_edits; }
 
 private:
     // Runs a button's action and gives the focus back to the widget that had it.
     void keepingFocus(const std::function<void()>& action);
+    // "patch rom"; true when every field reached the file.
+    bool patch();
+    // Whether a close request may end the run: at once without unpatched edits, else as the
+    // user answers.
+    bool mayClose();
+    // The field's background as its text stands against the file.
+    void remark(FieldId id);
+    void remarkAll();
+    void addFieldMenu(FieldId id, QMenu& menu);
+    void addShortcuts();
 
     // Declared in the order they are needed: the window views the store, the host drives the
     // window, so each is destroyed before what it uses.
     FieldStore m_store;
+    FieldEdits m_edits{m_store};
     RomState m_state;
     std::unique_ptr<FileService> m_files;
     std::unique_ptr<Dialogs> m_dialogs;
     MainWindow m_window;
     QtFlowHost m_host;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    // The texts just before the running patch, and whether it reached the file.
+    FieldTexts m_beforePatch{};
+    bool m_patched = false;
 };
 
 } // namespace vexilon

@@ -1,10 +1,15 @@
 #include "ui/field_spin_box.h"
 
 #include "core/rom/field_value.h"
+#include "ui/edit_keys.h"
 #include "ui/field_style.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -13,6 +18,14 @@
 #include <algorithm>
 
 namespace vexilon {
+namespace {
+
+// Tints that stay light enough for the digits to read on them.
+[[nodiscard]] QColor markTint(FieldMark mark) {
+    return mark == FieldMark::Bounded ? QColor(255, 204, 188) : QColor(255, 240, 176);
+}
+
+} // namespace
 
 FieldSpinBox::FieldSpinBox(FieldStore& store, FieldId id, QWidget* parent)
     : QAbstractSpinBox(parent), m_store(store), m_id(id) {
@@ -41,7 +54,9 @@ void FieldSpinBox::storeTypedText(const QString& text) {
     if (m_showing) {
         return;
     }
+    const QString before = QString::fromStdString(m_store.text(m_id));
     m_store.setText(m_id, text.toStdString());
+    emit edited(m_id, before, text, m_stepping, m_stay);
 }
 
 QString FieldSpinBox::steppedText(int steps) const {
@@ -52,7 +67,60 @@ QString FieldSpinBox::steppedText(int steps) const {
 }
 
 void FieldSpinBox::stepBy(int steps) {
+    const QScopedValueRollback guard(m_stepping, true);
     lineEdit()->setText(steppedText(steps));
+}
+
+void FieldSpinBox::setMark(FieldMark mark) {
+    if (mark == m_mark) {
+        return;
+    }
+    m_mark = mark;
+    // An empty palette takes every colour from the window again.
+    QPalette shown;
+    if (mark != FieldMark::None) {
+        shown = palette();
+        shown.setColor(QPalette::Base, markTint(mark));
+    }
+    setPalette(shown);
+    lineEdit()->setPalette(shown);
+}
+
+bool FieldSpinBox::event(QEvent* event) {
+    // The line edit would take the undo keys for its own history of this one field; they are
+    // left to the window, whose history spans every field.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const auto isPressed = [&](const QKeySequence& keys) { return keys == pressed; };
+        if (std::any_of(kUndoKeys.begin(), kUndoKeys.end(), isPressed) ||
+            std::any_of(kRedoKeys.begin(), kRedoKeys.end(), isPressed)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+void FieldSpinBox::focusInEvent(QFocusEvent* event) {
+    ++m_stay;
+    QAbstractSpinBox::focusInEvent(event);
+}
+
+void FieldSpinBox::contextMenuEvent(QContextMenuEvent* event) {
+    // The line edit's own menu would undo within this field only; whoever listens gives it the
+    // window's undo and the field's own entries.
+    QMenu menu(this);
+    emit menuOpening(m_id, &menu);
+    QLineEdit* edit = lineEdit();
+    if (!menu.isEmpty()) {
+        menu.addSeparator();
+    }
+    menu.addAction(tr("Cu&t"), edit, &QLineEdit::cut)->setEnabled(edit->hasSelectedText());
+    menu.addAction(tr("&Copy"), edit, &QLineEdit::copy)->setEnabled(edit->hasSelectedText());
+    menu.addAction(tr("&Paste"), edit, &QLineEdit::paste);
+    menu.addAction(tr("Select All"), edit, &QLineEdit::selectAll);
+    menu.exec(event->globalPos());
 }
 
 QAbstractSpinBox::StepEnabled FieldSpinBox::stepEnabled() const {

@@ -6,7 +6,19 @@
 #include <QAbstractSpinBox>
 #include <QString>
 
+class QMenu;
+
 namespace vexilon {
+
+// What a field's background says about its text.
+enum class FieldMark {
+    // As the file holds it since the last load or patch.
+    None,
+    // Edited since then, not yet patched.
+    Edited,
+    // Rewritten by a bound at the last patch, and not edited since.
+    Bounded,
+};
 
 // A numeric field: the view of one FieldStore entry, both ways. Whatever is typed is kept as
 // typed (a QSpinBox would rewrite it from its number); only the arrows write plain decimal text.
@@ -21,6 +33,9 @@ public:
 
     [[nodiscard]] FieldId fieldId() const noexcept { return m_id; }
 
+    void setMark(FieldMark mark);
+    [[nodiscard]] FieldMark mark() const noexcept { return m_mark; }
+
     // Shows a text the store now holds; called by the store's listener.
     void showText(const QString& text);
 
@@ -29,8 +44,18 @@ public:
     void fixup(QString& input) const override;
     [[nodiscard]] QSize sizeHint() const override;
 
+signals:
+    // The user changed the text: typed (step false) or stepped it. stay counts the times the
+    // field has taken the focus, so typing within one stay can be taken as one edit.
+    void edited(FieldId id, const QString& before, const QString& after, bool step, int stay);
+    // The field's context menu is about to open; whoever connects may add to it.
+    void menuOpening(FieldId id, QMenu* menu);
+
 protected:
     [[nodiscard]] StepEnabled stepEnabled() const override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -42,6 +67,9 @@ private:
     FieldStore& m_store;
     FieldId m_id;
     bool m_showing = false;
+    bool m_stepping = false;
+    int m_stay = 0;
+    FieldMark m_mark = FieldMark::None;
 };
 
 } // namespace vexilon

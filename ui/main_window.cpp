@@ -8,6 +8,7 @@
 #include "ui/window_placement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -67,6 +68,7 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
 
     m_store.setListener([this](FieldId id, const std::string& text) {
         m_fields[fieldIndex(id)]->showText(QString::fromStdString(text));
+        emit fieldTextChanged(id);
     });
     centreOnScreen();
 }
@@ -128,6 +130,14 @@ bool MainWindow::event(QEvent* event) {
         centreOnScreen();
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::centreOnScreen() {

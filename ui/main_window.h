@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -39,8 +40,16 @@ public:
     // Centres the frame on the primary screen's free area.
     void centreOnScreen();
 
+    // Asked on every close request; the window stays open when it answers false.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
+signals:
+    // A field's text was set, by the user or by a flow; the field shows it already.
+    void fieldTextChanged(FieldId id);
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     [[nodiscard]] QWidget* createControl(const ControlSpec& spec, QWidget* area);
@@ -54,6 +63,7 @@ private:
     bool m_centredWithFrame = false;
     FieldStyle* m_fieldStyle = nullptr;
     QFont m_fieldFont;
+    std::function<bool()> m_closeGuard;
 };
 
 } // namespace vexilon

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace vexilon {
@@ -53,6 +54,41 @@ void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text
         grid->addItem(new QSpacerItem(minimumMessageWidth(box, title), 0), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
+}
+
+void setUpCloseQuestion(QMessageBox& box) {
+    box.setWindowTitle(QStringLiteral("Vexilon stats editor"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Some fields hold edits that are not patched into the rom file."));
+    box.setInformativeText(QStringLiteral("Patch them into the file before closing?"));
+    box.setIcon(QMessageBox::Question);
+    box.setWindowModality(Qt::WindowModal);
+    box.addButton(QStringLiteral("Patch"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+}
+
+CloseChoice closeChoiceOf(const QMessageBox& box) {
+    if (box.clickedButton() == nullptr) {
+        return CloseChoice::Cancel;
+    }
+    switch (box.buttonRole(box.clickedButton())) {
+    case QMessageBox::AcceptRole:
+        return CloseChoice::Patch;
+    case QMessageBox::DestructiveRole:
+        return CloseChoice::Discard;
+    default:
+        return CloseChoice::Cancel;
+    }
+}
+
+CloseChoice PlatformDialogs::askCloseWithEdits(QWidget* parent) {
+    QMessageBox box(parent);
+    setUpCloseQuestion(box);
+    box.exec();
+    return closeChoiceOf(box);
 }
 
 QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {

@@ -16,6 +16,10 @@ void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // The least width of a message box that lets its title bar show the whole title.
 [[nodiscard]] int minimumMessageWidth(const QMessageBox& box, const QString& title);
 
+// The question asked on closing with unpatched edits: its buttons, each with its answer.
+void setUpCloseQuestion(QMessageBox& box);
+[[nodiscard]] CloseChoice closeChoiceOf(const QMessageBox& box);
+
 // A message box with a title, a text, no icon and one OK button, modal to its window.
 void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text);
 
@@ -27,6 +31,7 @@ public:
 
     [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     void message(QWidget* parent, const QString& title, const QString& text) override;
+    [[nodiscard]] CloseChoice askCloseWithEdits(QWidget* parent) override;
 
 private:
     bool m_native;

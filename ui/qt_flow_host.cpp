@@ -38,6 +38,18 @@ void QtFlowHost::setPatchEnabled(bool enabled) {
     m_window.patchButton()->setEnabled(enabled);
 }
 
+void QtFlowHost::fieldsLoaded() {
+    if (m_loaded) {
+        m_loaded();
+    }
+}
+
+void QtFlowHost::fieldsPatched() {
+    if (m_patched) {
+        m_patched();
+    }
+}
+
 std::string QtFlowHost::programFolder() const {
     return (QCoreApplication::applicationDirPath() + u'/').toStdString();
 }

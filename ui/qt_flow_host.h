@@ -2,6 +2,8 @@
 
 #include "core/flows/flow_host.h"
 
+#include <functional>
+
 namespace vexilon {
 
 class Dialogs;
@@ -20,10 +22,18 @@ public:
     void showMessage(const std::string& title, const std::string& text) override;
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
+    void fieldsLoaded() override;
+    void fieldsPatched() override;
+
+    // What the window does when the flows say so.
+    void onFieldsLoaded(std::function<void()> callback) { m_loaded = std::move(callback); }
+    void onFieldsPatched(std::function<void()> callback) { m_patched = std::move(callback); }
 
 private:
     MainWindow& m_window;
     Dialogs& m_dialogs;
+    std::function<void()> m_loaded;
+    std::function<void()> m_patched;
 };
 
 } // namespace vexilon

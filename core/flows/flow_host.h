@@ -23,6 +23,11 @@ public:
     // The folder of the program's own executable with a trailing separator: where the file dialog
     // opens before the first load.
     [[nodiscard]] virtual std::string programFolder() const = 0;
+
+    // Told when a load has set every field from the file, and when a patch has written every
+    // field into it, so a host can tell the user's edits from what the file holds.
+    virtual void fieldsLoaded() {}
+    virtual void fieldsPatched() {}
 };
 
 } // namespace vexilon

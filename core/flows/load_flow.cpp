@@ -93,6 +93,7 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
     for (const TableDecoder decode : kDecodeOrder) {
         decode(image, *state.selected, store);
     }
+    host.fieldsLoaded();
 }
 
 } // namespace vexilon

@@ -72,6 +72,9 @@ void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& f
         showFlowMessage(host, messages::kNoRomLoaded);
     } else {
         const PatchOutcome outcome = writeFields(store, state, files, path);
+        if (outcome.message == &messages::kRomPatched) {
+            host.fieldsPatched();
+        }
         host.showMessage(std::string(outcome.message->title),
                          std::string(outcome.message->text) + outcome.keptIn);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
 namespace vexilon {
@@ -61,17 +60,5 @@ inline constexpr std::array<std::string_view, 7> kEnemyTitles{
 inline constexpr std::string_view kLightningEnergyLabel = "lightning energy use:";
 inline constexpr std::string_view kEnergyTickLabel = "energy tick speed:";
 inline constexpr std::string_view kSpecialTickLabel = "special tick speed:";
-
-// A label without the colon that ends it and the blanks before that colon: "normal:" gives
-// "normal", "missions 1-5 :" gives "missions 1-5". Where labels are read in a sentence.
-[[nodiscard]] constexpr std::string_view plainLabel(std::string_view label) noexcept {
-    if (!label.empty() && label.back() == ':') {
-        label.remove_suffix(1);
-        while (!label.empty() && label.back() == ' ') {
-            label.remove_suffix(1);
-        }
-    }
-    return label;
-}
 
 } // namespace vexilon

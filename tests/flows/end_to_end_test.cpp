@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +138,38 @@ TEST(EndToEnd, ViewEditPatchWritesExactlyTheEditedBytes) {
         for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
             EXPECT_EQ(rig.store.text(id), loaded.text(id)) << "field " << id;
         }
+    }
+}
+
+TEST(EndToEnd, TellsTheHostOnlyOfLoadsAndPatchesThatReachedEveryField) {
+    FlowRig rig;
+    const std::string game = rig.put("game.nes", RomFixture(RomRevision::RevisionA).bytes());
+    const std::string other =
+        rig.put("other.nes", RomFixture(RomRevision::Unrecognised, 4096, 0x5A).bytes());
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int loaded;
+        int patched;
+    };
+    const Step steps[] = {
+        {"patch before any view", [&] { rig.patch(); }, 0, 0},
+        {"view of another game", [&] { rig.view(other); }, 0, 0},
+        {"view", [&] { rig.view(game); }, 1, 0},
+        {"patch", [&] { rig.patch(); }, 1, 1},
+        {"cancelled view", [&] { rig.view(""); }, 1, 1},
+        {"patch of a file gone",
+         [&] {
+             std::filesystem::remove(game);
+             rig.patch();
+         },
+         1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(rig.host.fieldsLoadedCount(), step.loaded);
+        EXPECT_EQ(rig.host.fieldsPatchedCount(), step.patched);
     }
 }
 

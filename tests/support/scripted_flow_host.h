@@ -68,8 +68,15 @@ public:
     void showMessage(const std::string& title, const std::string& text) override;
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
+    void fieldsLoaded() override { ++m_fieldsLoaded; }
+    void fieldsPatched() override { ++m_fieldsPatched; }
+    // How often the flows said every field was loaded, or patched.
+    [[nodiscard]] int fieldsLoadedCount() const noexcept { return m_fieldsLoaded; }
+    [[nodiscard]] int fieldsPatchedCount() const noexcept { return m_fieldsPatched; }
 
 private:
+    int m_fieldsLoaded = 0;
+    int m_fieldsPatched = 0;
     std::string m_programFolder;
     std::string m_pathText;
     bool m_patchEnabled = true;

@@ -6,6 +6,7 @@
 #include "tests/support/rom_fixture.h"
 #include "tests/support/scripted_flow_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/editor_run.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "ui/field_spin_box.h"
@@ -39,63 +40,8 @@ using testing::RomFixture;
 const QString kChooseTitle = QStringLiteral("set path to Vexilon Nes rom file");
 const QStringList kNameFilters{QStringLiteral("rom file (*.nes)")};
 
-struct Message {
-    std::string title;
-    std::string text;
-    bool patchEnabled;
-
-    friend bool operator==(const Message&, const Message&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Message& m) {
-        return out << '"' << m.title << "\" \"" << m.text << "\" patch "
-                   << (m.patchEnabled ? "enabled" : "disabled");
-    }
-};
-
-// The whole editor with dialogs that answer at once, over the real files of a fresh folder.
-class EditorRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto dialogs = std::make_unique<testing::ScriptedDialogs>();
-        m_dialogs = dialogs.get();
-        m_app.emplace(std::move(dialogs));
-        m_dialogs->onMessage([this](const RecordedMessage& shown) {
-            m_messages.push_back({shown.title.toStdString(), shown.text.toStdString(),
-                                  window().patchButton()->isEnabled()});
-        });
-        ASSERT_TRUE(testing::showActive(window()));
-    }
-
-    [[nodiscard]] MainWindow& window() { return m_app->window(); }
-    [[nodiscard]] std::string path(const char* name) const { return (m_dir / name).string(); }
-
-    void view(const std::string& answer) {
-        m_dialogs->queueChoice(QString::fromStdString(answer));
-        QTest::mouseClick(window().viewButton(), Qt::LeftButton);
-    }
-    void patch() { QTest::mouseClick(window().patchButton(), Qt::LeftButton); }
-
-    // Replaces a field's text the way a user does: select it all and type over it.
-    void type(FieldId id, const char* text) {
-        FieldSpinBox* field = window().field(id);
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-
-    [[nodiscard]] std::map<FieldId, std::string> shownFields() {
-        std::map<FieldId, std::string> shown;
-        for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-            shown[id] = window().field(id)->text().toStdString();
-        }
-        return shown;
-    }
-
-    testing::TempDir m_dir;
-    testing::ScriptedDialogs* m_dialogs = nullptr;
-    std::optional<EditorApp> m_app;
-    std::vector<Message> m_messages;
-};
+using testing::EditorRun;
+using testing::Message;
 
 // The same file loaded by the flows without any window: what every field must show.
 [[nodiscard]] std::map<FieldId, std::string> loadedWithoutWindow(FieldStore& store, RomState& state,
@@ -278,12 +224,14 @@ TEST_F(EditorRun, OnlyTheButtonsActAndClosingEndsTheRunWithoutTouchingTheRom) {
     EXPECT_EQ(m_dialogs->fileRequests().size(), 1u);
     EXPECT_TRUE(m_messages.empty());
 
-    // The close request is obeyed at once, and the event loop ends with 0.
+    // With the edits unpatched the user is asked; discarded, the event loop ends with 0.
+    m_dialogs->queueCloseChoice(CloseChoice::Discard);
     bool closed = false;
     QMetaObject::invokeMethod(
         &window(), [this, &closed] { closed = window().close(); }, Qt::QueuedConnection);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(closed);
+    EXPECT_EQ(m_dialogs->closeQuestions(), 1);
     EXPECT_FALSE(window().isVisible());
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(testing::readFileBytes(path("game.nes")), rom.bytes());

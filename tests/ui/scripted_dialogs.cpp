@@ -24,4 +24,14 @@ void ScriptedDialogs::message(QWidget* parent, const QString& title, const QStri
     }
 }
 
+CloseChoice ScriptedDialogs::askCloseWithEdits(QWidget* /*parent*/) {
+    ++m_closeQuestions;
+    if (m_closeChoices.empty()) {
+        return CloseChoice::Cancel;
+    }
+    const CloseChoice choice = m_closeChoices.front();
+    m_closeChoices.pop_front();
+    return choice;
+}
+
 } // namespace vexilon::testing

@@ -43,9 +43,15 @@ public:
 
     [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     void message(QWidget* parent, const QString& title, const QString& text) override;
+    // Answers the close question from a queue, with Cancel once it is empty.
+    void queueCloseChoice(CloseChoice choice) { m_closeChoices.push_back(choice); }
+    [[nodiscard]] int closeQuestions() const noexcept { return m_closeQuestions; }
+    [[nodiscard]] CloseChoice askCloseWithEdits(QWidget* parent) override;
 
 private:
     std::deque<QString> m_choices;
+    std::deque<CloseChoice> m_closeChoices;
+    int m_closeQuestions = 0;
     std::function<void(const RecordedMessage&)> m_onMessage;
     std::vector<RecordedFileRequest> m_fileRequests;
     std::vector<RecordedMessage> m_messages;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/rom/field_id.h"
+#include "core/rom/field_store.h"
+#include "ui/field_spin_box.h"
+
+#include <QString>
+#include <QUndoStack>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vexilon {
+
+// Every field's text.
+using FieldTexts = std::array<std::string, kFieldCount>;
+[[nodiscard]] FieldTexts textsOf(const FieldStore& store);
+
+// What the user changed since the file was last loaded or patched, and the history of those
+// changes. The history only ever sets field texts; the file is written by "patch rom" alone.
+class FieldEdits {
+public:
+    explicit FieldEdits(FieldStore& store);
+    FieldEdits(const FieldEdits&) = delete;
+    FieldEdits& operator=(const FieldEdits&) = delete;
+
+    [[nodiscard]] QUndoStack& history() noexcept { return m_history; }
+
+    struct Change {
+        FieldId id;
+        std::string text;
+    };
+    // Sets the texts as one step of the history; each is an edit like a typed one.
+    void setTexts(const std::vector<Change>& changes, const QString& what);
+    // One step that sets the field back to the text the file holds.
+    void resetToLoaded(FieldId id);
+
+    // A change the user already made in a field, taken into the history: typing within one stay
+    // of the focus is one step, every arrow step a step of its own.
+    void recordFieldEdit(FieldId id, const QString& before, const QString& after, bool step,
+                         int stay);
+
+    // The fields now show what the file holds: nothing is edited, the history starts anew.
+    void takeLoaded();
+    // A patch wrote every field into the file; before: the texts as they were before it, so that
+    // the texts a bound rewrote are known.
+    void takePatched(const FieldTexts& before);
+
+    [[nodiscard]] bool hasUnpatchedEdits() const;
+    [[nodiscard]] FieldMark markOf(FieldId id) const;
+    [[nodiscard]] const std::string& loadedText(FieldId id) const;
+    // The text a bound gave the field at the last patch, or empty when it gave none (or the
+    // field was edited since).
+    [[nodiscard]] const std::string& boundText(FieldId id) const;
+
+    // Sets the texts of a history step; the step knows which and to what.
+    void apply(const std::vector<FieldId>& ids, const std::vector<std::string>& texts);
+
+private:
+    FieldStore& m_store;
+    QUndoStack m_history;
+    FieldTexts m_loaded{};
+    FieldTexts m_bounded{};
+};
+
+} // namespace vexilon
