@@ -60,8 +60,65 @@ void appendCrc(std::vector<std::uint8_t>& out, std::uint32_t crc) {
 constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
 // How far back and ahead copies are looked for: a distance this short takes one byte.
 constexpr std::size_t kCopyWindow = 63;
+// The longest TargetRead whose number takes one byte.
+constexpr std::size_t kShortRead = 32;
 // A match this long is followed rather than searched again at every byte it covers.
 constexpr std::size_t kLongMatch = 8;
+
+// Where each run of four bytes occurs in a buffer, latest first, so that copies are found far
+// from where they land too.
+class MatchIndex {
+public:
+    static constexpr std::size_t kGram = 4;
+    // How many places of the same four bytes are tried.
+    static constexpr int kTries = 32;
+
+    explicit MatchIndex(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes), m_head(std::size_t{1} << kHashBits, kNone), m_previous(bytes.size()) {}
+
+    // Makes the place findable; places are added in rising order.
+    void add(std::size_t at) {
+        if (at + kGram > m_bytes.size()) {
+            return;
+        }
+        std::uint32_t& head = m_head[hashAt(m_bytes, at)];
+        m_previous[at] = head;
+        head = static_cast<std::uint32_t>(at);
+    }
+    void addAll() {
+        for (std::size_t at = 0; at < m_bytes.size(); ++at) {
+            add(at);
+        }
+    }
+
+    // Calls visit with places whose four bytes may equal those of other at at.
+    template <typename Visit>
+    void forEachCandidate(std::span<const std::uint8_t> other, std::size_t at, Visit visit) const {
+        if (at + kGram > other.size()) {
+            return;
+        }
+        std::uint32_t place = m_head[hashAt(other, at)];
+        for (int tries = 0; place != kNone && tries < kTries; ++tries) {
+            visit(std::size_t{place});
+            place = m_previous[place];
+        }
+    }
+
+private:
+    static constexpr int kHashBits = 16;
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t hashAt(std::span<const std::uint8_t> bytes, std::size_t at) noexcept {
+        const std::uint32_t word = std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+                                   std::uint32_t{bytes[at + 2]} << 16 |
+                                   std::uint32_t{bytes[at + 3]} << 24;
+        return (word * 2654435761u) >> (32 - kHashBits);
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+    std::vector<std::uint32_t> m_head;
+    std::vector<std::uint32_t> m_previous;
+};
 
 // One action of the chosen patch.
 struct PlannedAction {
@@ -72,26 +129,33 @@ struct PlannedAction {
 };
 
 // The shortest string of actions for the target bytes [first, end), found position by position
-// by the encoded size of every action, its number and a copy's distance included. At each
-// position either the actions so far have ended, or a TargetRead is open and may take the next
-// byte. A copy's distance counts from where the last copy of its kind ended, which the cheapest
-// way to each position carries along.
+// by the encoded size of every action, its number and a copy's distance included: the cheapest
+// way to end the actions at each position, from the cheapest ways to the positions before it. A
+// copy's distance counts from where the last copy of its kind ended, which the cheapest way to
+// each position carries along.
 class BpsPlanner {
 public:
     BpsPlanner(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target,
                std::size_t first, std::size_t end)
         : m_source(source), m_target(target), m_first(first), m_end(end), m_ended(end - first + 1),
-          m_open(end - first + 1) {}
+          m_sourceIndex(source), m_targetIndex(target) {
+        m_sourceIndex.addAll();
+        for (std::size_t at = 0; at < first; ++at) {
+            m_targetIndex.add(at);
+        }
+    }
 
     [[nodiscard]] std::vector<PlannedAction> plan() {
         ended(m_first) = {0, 0, 0, 0, 0, BpsAction::SourceRead};
         std::size_t readEnd = m_first;
         std::size_t followedUntil = m_first;
         for (std::size_t p = m_first; p < m_end; ++p) {
-            closeAt(p);
+            endTargetReadsAt(p);
+            if (p > 0) {
+                m_targetIndex.add(p - 1);
+            }
             const Ended from = ended(p);
             if (from.cost == kUnreached) {
-                extend(p);
                 continue;
             }
             if (same(p)) {
@@ -105,12 +169,8 @@ public:
             } else if (p >= followedUntil) {
                 followedUntil = std::max(followedUntil, offerCopies(p, from));
             }
-            if (from.cost + 2 < open(p + 1).cost) {
-                open(p + 1) = {from.cost + 2, static_cast<std::uint32_t>(p)};
-            }
-            extend(p);
         }
-        closeAt(m_end);
+        endTargetReadsAt(m_end);
         return walkBack();
     }
 
@@ -124,16 +184,16 @@ private:
         std::uint32_t targetOffset = 0;
         BpsAction action = BpsAction::SourceRead;
     };
-    struct Open {
+    // A TargetRead longer than its one-byte number can say, ending at the current position.
+    struct LongRead {
         std::uint32_t cost = kUnreached;
-        std::uint32_t from = 0;
+        std::size_t from = 0;
     };
 
     [[nodiscard]] bool same(std::size_t p) const noexcept {
         return p < m_source.size() && m_source[p] == m_target[p];
     }
     Ended& ended(std::size_t p) { return m_ended[p - m_first]; }
-    Open& open(std::size_t p) { return m_open[p - m_first]; }
 
     void offer(std::size_t to, std::uint32_t cost, BpsAction action, std::size_t from,
                std::size_t origin, std::size_t sourceOffset, std::size_t targetOffset) {
@@ -148,29 +208,40 @@ private:
         }
     }
 
-    // The open TargetRead takes byte p; its number grows by a byte at some lengths.
-    void extend(std::size_t p) {
-        const Open reading = open(p);
-        if (reading.cost == kUnreached) {
-            return;
+    // Every TargetRead that ends at p: each short one, whose number takes one byte, is tried from
+    // its start; of the longer ones only the cheapest is carried along from position to position.
+    void endTargetReadsAt(std::size_t p) {
+        const auto offerRead = [&](std::size_t from, std::uint32_t cost) {
+            const Ended& start = ended(from);
+            offer(p, cost, BpsAction::TargetRead, from, 0, start.sourceOffset, start.targetOffset);
+        };
+        const std::size_t shortest = p - std::min(p - m_first, kShortRead);
+        for (std::size_t from = shortest; from < p; ++from) {
+            if (ended(from).cost != kUnreached) {
+                offerRead(from, ended(from).cost + 1 + static_cast<std::uint32_t>(p - from));
+            }
         }
-        const std::size_t length = p - reading.from;
-        const std::uint32_t cost = reading.cost + 1 +
-                                   numberSize(actionNumber(BpsAction::TargetRead, length + 1)) -
-                                   numberSize(actionNumber(BpsAction::TargetRead, length));
-        if (cost < open(p + 1).cost) {
-            open(p + 1) = {cost, reading.from};
+        if (m_long.cost != kUnreached) {
+            const std::size_t length = p - m_long.from;
+            m_long.cost += 1 + numberSize(actionNumber(BpsAction::TargetRead, length)) -
+                           numberSize(actionNumber(BpsAction::TargetRead, length - 1));
         }
-    }
-
-    void closeAt(std::size_t p) {
-        const Open reading = open(p);
-        if (reading.cost == kUnreached) {
-            return;
+        if (p - m_first > kShortRead) {
+            const std::size_t from = p - kShortRead - 1;
+            const std::uint32_t reached = ended(from).cost;
+            const std::size_t length = kShortRead + 1;
+            if (reached != kUnreached) {
+                const std::uint32_t cost = reached +
+                                           numberSize(actionNumber(BpsAction::TargetRead, length)) +
+                                           static_cast<std::uint32_t>(length);
+                if (cost <= m_long.cost) {
+                    m_long = {cost, from};
+                }
+            }
         }
-        const Ended& start = ended(reading.from);
-        offer(p, reading.cost, BpsAction::TargetRead, reading.from, 0, start.sourceOffset,
-              start.targetOffset);
+        if (m_long.cost != kUnreached) {
+            offerRead(m_long.from, m_long.cost);
+        }
     }
 
     // Offers a copy from every place near p and near where the last copies ended; returns the end
@@ -217,6 +288,10 @@ private:
         if (from.targetOffset + kCopyWindow < p) {
             around(BpsAction::TargetCopy, from.targetOffset, p);
         }
+        m_sourceIndex.forEachCandidate(
+            m_target, p, [&](std::size_t origin) { consider(BpsAction::SourceCopy, origin); });
+        m_targetIndex.forEachCandidate(
+            m_target, p, [&](std::size_t origin) { consider(BpsAction::TargetCopy, origin); });
         return longest;
     }
 
@@ -236,7 +311,10 @@ private:
     std::size_t m_first;
     std::size_t m_end;
     std::vector<Ended> m_ended;
-    std::vector<Open> m_open;
+    LongRead m_long;
+    MatchIndex m_sourceIndex;
+    // Holds only the places before the current position, the bytes a TargetCopy may read.
+    MatchIndex m_targetIndex;
 };
 
 // The actions for the whole target: the unchanged bytes at both ends are read from the source,

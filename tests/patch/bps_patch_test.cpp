@@ -32,6 +32,34 @@ void PrintTo(const BpsCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+std::size_t numberSize(std::uint64_t value) {
+    std::size_t size = 1;
+    while (value >= 128) {
+        value = (value >> 7) - 1;
+        ++size;
+    }
+    return size;
+}
+
+// The size of the plainest patch: every unchanged run read from the source, every changed run
+// spelled out.
+std::size_t plainPatchSize(const std::vector<std::uint8_t>& source,
+                           const std::vector<std::uint8_t>& target) {
+    std::size_t size = 4 + numberSize(source.size()) + numberSize(target.size()) + 1 + 12;
+    for (std::size_t at = 0; at < target.size();) {
+        const auto same = [&](std::size_t i) {
+            return i < source.size() && source[i] == target[i];
+        };
+        std::size_t end = at + 1;
+        while (end < target.size() && same(end) == same(at)) {
+            ++end;
+        }
+        size += numberSize((end - at - 1) << 2) + (same(at) ? 0 : end - at);
+        at = end;
+    }
+    return size;
+}
+
 class BpsPatchTest : public ::testing::TestWithParam<BpsCase> {};
 
 TEST_P(BpsPatchTest, AppliesToTheTarget) {
@@ -43,6 +71,7 @@ TEST_P(BpsPatchTest, AppliesToTheTarget) {
     const PatchResult result = makeBpsPatch(source, target);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(applyBps(result.bytes, source), target);
+    EXPECT_LE(result.bytes.size(), plainPatchSize(source, target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         BpsCase{"FirstAndLast", 300, 300, {{0, 1}, {299, 1}}},
         BpsCase{"Scattered", 131072, 131072, {{5, 1}, {7, 200}, {9000, 3}, {131000, 72}}},
         BpsCase{"Longer", 100, 140, {{20, 4}}}, BpsCase{"Shorter", 140, 100, {{99, 1}}},
-        BpsCase{"EmptyTarget", 10, 0, {}}),
+        BpsCase{"EmptyTarget", 10, 0, {}},
+        // Runs across the lengths at which a TargetRead's number takes another byte.
+        BpsCase{"LongAndShortRuns",
+                10000,
+                10000,
+                {{10, 31}, {45, 33}, {80, 1}, {82, 40}, {200, 4128}, {4330, 4129}, {8500, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Target bytes written over the source: copied from the source, or one value repeated.
@@ -121,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"BytesFromElsewhereInTheSource",
                    {},
                    {{20, 8, 60}},
+                   {{kSourceRead, 20}, {kSourceCopy, 8}, {kSourceRead, 172}}},
+        ActionCase{"BytesFarAwayInTheSource",
+                   {},
+                   {{20, 8, 150}},
                    {{kSourceRead, 20}, {kSourceCopy, 8}, {kSourceRead, 172}}},
         ActionCase{"EveryActionInOnePatch",
                    {{5, 1}},
