@@ -4,11 +4,11 @@
 #include "cli/field_lines.h"
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
-#include "cli/stats_input.h"
 #include "core/flows/memory_file_service.h"
 #include "core/flows/patch_flow.h"
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
+#include "core/stats/stats_input.h"
 
 #include <array>
 #include <utility>
@@ -17,9 +17,6 @@
 namespace vexilon {
 
 namespace {
-
-// No stats document comes near this size; a larger file is a mistaken choice and is never read.
-constexpr std::int64_t kMaxStatsSize = 1024 * 1024;
 
 using FieldTexts = std::vector<std::string>;
 

@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 
-#include "cli/field_export.h"
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
-#include "cli/stats_input.h"
+#include "core/stats/field_export.h"
+#include "core/stats/stats_input.h"
 
 namespace vexilon {
 

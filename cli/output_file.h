@@ -1,41 +1,16 @@
 #pragma once
 
 #include "cli/cli_context.h"
+#include "core/flows/document_files.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace vexilon {
-
-// A document the user hands in, read whole without locking it.
-struct TextFile {
-    std::optional<std::string> text; // nothing when the file cannot be read or is too large
-    bool tooLarge = false;           // it holds more than the most that is read
-};
-
-[[nodiscard]] TextFile readTextFile(FileService& files, const std::string& path,
-                                    std::int64_t maxSize);
-
-// The same for a document of any bytes, such as a patch.
-struct DocumentBytes {
-    std::optional<std::vector<std::uint8_t>> bytes;
-    bool tooLarge = false;
-};
-
-[[nodiscard]] DocumentBytes readDocument(FileService& files, const std::string& path,
-                                         std::int64_t maxSize);
-
-// The system's reason for the last failure of the files, as " (reason)", or the empty text.
-[[nodiscard]] std::string reasonSuffix(const FileService& files);
 
 // Writes the file whole or not at all; reports the failure and returns false.
 [[nodiscard]] bool writeOutputFile(const CliContext& context, const std::string& path,
                                    std::span<const std::uint8_t> content);
-
-// True when both names lead to one existing file, so writing one would overwrite the other.
-[[nodiscard]] bool isSameFile(const std::string& a, const std::string& b);
 
 } // namespace vexilon

@@ -40,6 +40,19 @@ inline constexpr FlowMessage kOriginalKeptIn{kPatchTitle,
                                              "cant write rom file, the original is kept in "};
 inline constexpr FlowMessage kRomPatched{"attention", "rom patched"};
 
+// Sharing a mod from the window: a patch or a stats document written, a stats document read.
+// The system's reason follows the texts that end in a file's failure.
+inline constexpr FlowMessage kWouldOverwriteRom{kPatchTitle,
+                                                "that is the rom file itself, choose another name"};
+inline constexpr FlowMessage kCantWritePatch{kPatchTitle,
+                                             "cant write patch file, nothing was written"};
+inline constexpr FlowMessage kPatchExported{"attention", "patch exported"};
+inline constexpr FlowMessage kCantWriteStats{kPatchTitle,
+                                             "cant write stats file, nothing was written"};
+inline constexpr FlowMessage kStatsExported{"attention", "stats exported"};
+inline constexpr FlowMessage kCantReadStats{kPatchTitle, "cant read stats file"};
+inline constexpr FlowMessage kStatsTooLarge{kPatchTitle, "stats file is larger than 1 MiB"};
+
 } // namespace messages
 
 inline void showFlowMessage(FlowHost& host, const FlowMessage& message) {

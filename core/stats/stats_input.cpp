@@ -1,7 +1,7 @@
-#include "cli/stats_input.h"
+#include "core/stats/stats_input.h"
 
-#include "cli/csv.h"
-#include "cli/stats_entry_list.h"
+#include "core/stats/csv.h"
+#include "core/stats/stats_entry_list.h"
 
 #include <algorithm>
 #include <charconv>

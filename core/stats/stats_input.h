@@ -2,6 +2,7 @@
 
 #include "core/rom/field_id.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 namespace vexilon {
 
 enum class StatsFormat { Json, Csv };
+
+// No stats document comes near this size; a larger file is a mistaken choice and is never read.
+inline constexpr std::int64_t kMaxStatsSize = 1024 * 1024;
 
 // "json" or "csv".
 [[nodiscard]] std::optional<StatsFormat> formatFromName(std::string_view name) noexcept;

@@ -1,4 +1,4 @@
-#include "cli/stats_input.h"
+#include "core/stats/stats_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/stats_input.h"
+#include "core/stats/stats_input.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "cli/stats_entry_list.h"
+#include "core/stats/stats_entry_list.h"
 
 #include <nlohmann/json.hpp>
 

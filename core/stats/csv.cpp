@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "core/stats/csv.h"
 
 namespace vexilon {
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/flows/file_service.h"
+#include "core/flows/flow_host.h"
+#include "core/flows/rom_state.h"
+#include "core/patch/patch_kind.h"
+#include "core/rom/field_store.h"
+
+#include <string>
+
+namespace vexilon {
+
+// The "export patch" action: runs "patch rom" with all its checks, bounds and encoders over the
+// ROM file the path field names, as it is now, and writes the patch from that file to the
+// patched result into output, whole or not at all. The ROM file is not touched, and the next
+// "patch rom" still compares it with the last load or patch.
+void exportPatch(FlowHost& host, FieldStore& store, const RomState& state, FileService& files,
+                 const std::string& output, PatchKind kind);
+
+} // namespace vexilon

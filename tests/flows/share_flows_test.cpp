@@ -1,0 +1,190 @@
+#include "core/flows/export_patch_flow.h"
+#include "core/flows/stats_flows.h"
+
+#include "core/flows/messages.h"
+#include "tests/flows/file_snapshot.h"
+#include "tests/flows/flow_rig.h"
+#include "tests/patch/patch_appliers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vexilon::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A rig that has loaded a revision B file and then had two fields edited, one beyond its bound.
+struct EditedRig : FlowRig {
+    EditedRig() {
+        rom = put("game.nes", distinctRom(RomRevision::RevisionB).bytes());
+        view(rom);
+        store.setText(58, "300");
+        store.setText(59, "$1F");
+        host.clearCalls();
+    }
+
+    void exportAs(const std::string& output, PatchKind kind) {
+        exportPatch(host, store, state, *files, output, kind);
+    }
+
+    std::string rom;
+};
+
+ShownMessage shownWithReason(const FlowMessage& message, const std::string& reason) {
+    return {std::string(message.title), std::string(message.text) + " (" + reason + ")", true};
+}
+
+TEST(ExportPatch, WritesWhatPatchRomWouldWriteAndLeavesTheRomAlone) {
+    for (const PatchKind kind : {PatchKind::Ips, PatchKind::Bps}) {
+        SCOPED_TRACE(kind == PatchKind::Ips ? "IPS" : "BPS");
+        EditedRig rig;
+        const FileSnapshot before = snapshotOf(rig.rom);
+        const std::string output = (rig.dir / "mod.patch").string();
+
+        rig.exportAs(output, kind);
+
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kPatchExported)});
+        EXPECT_EQ(snapshotOf(rig.rom), before);
+        // The bound applies as in "patch rom", and the field shows it.
+        EXPECT_EQ(rig.store.text(58), "255");
+        // The button belongs to "patch rom", which did not run.
+        EXPECT_TRUE(rig.host.patchEnabled());
+        for (const HostCall& call : rig.host.calls()) {
+            EXPECT_NE(call.kind, HostCall::Kind::SetPatchEnabled);
+        }
+
+        std::vector<std::uint8_t> applied = readFileBytes(rig.rom);
+        const std::vector<std::uint8_t> patch = readFileBytes(output);
+        if (kind == PatchKind::Ips) {
+            (void)applyIps(patch, applied);
+        } else {
+            applied = applyBps(patch, applied);
+        }
+        // The file still counts as the one last loaded: a real patch goes through, and writes
+        // exactly what the exported patch makes of the ROM.
+        rig.host.clearCalls();
+        rig.patch();
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+        EXPECT_EQ(applied, readFileBytes(rig.rom));
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    // Arranges the fault and returns the name to export to.
+    std::function<std::string(EditedRig&)> arrange;
+    ShownMessage message;
+};
+
+TEST(ExportPatch, EveryRefusalWritesNoPatchAndLeavesTheRomAlone) {
+    const RefusalCase cases[] = {
+        {"the rom changed since view",
+         [](EditedRig& rig) {
+             std::vector<std::uint8_t> bytes = readFileBytes(rig.rom);
+             bytes[20] ^= 0xFF;
+             writeFileBytes(rig.rom, bytes);
+             return (rig.dir / "mod.ips").string();
+         },
+         shown(messages::kRomChanged)},
+        {"nothing loaded from the path",
+         [](EditedRig& rig) {
+             rig.host.presetPathText(rig.put("other.nes", readFileBytes(rig.rom)));
+             return (rig.dir / "mod.ips").string();
+         },
+         shown(messages::kNoRomLoaded)},
+        {"no path",
+         [](EditedRig& rig) {
+             rig.host.presetPathText("");
+             return (rig.dir / "mod.ips").string();
+         },
+         shown(messages::kNoPath)},
+        {"the rom itself as the output", [](EditedRig& rig) { return rig.rom; },
+         shown(messages::kWouldOverwriteRom)},
+        {"the rom by another name",
+         [](EditedRig& rig) {
+             fs::create_symlink(rig.rom, rig.dir / "link.ips");
+             return (rig.dir / "link.ips").string();
+         },
+         shown(messages::kWouldOverwriteRom)},
+        {"a folder that does not exist",
+         [](EditedRig& rig) { return (rig.dir / "gone" / "mod.ips").string(); },
+         shownWithReason(messages::kCantWritePatch, "No such file or directory")},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedRig rig;
+        const std::string output = c.arrange(rig);
+        const FileSnapshot rom = snapshotOf(rig.rom);
+        const bool outputExisted = fs::exists(fs::symlink_status(output));
+
+        rig.exportAs(output, PatchKind::Ips);
+
+        EXPECT_EQ(rig.messages(), std::vector{c.message});
+        EXPECT_EQ(snapshotOf(rig.rom), rom);
+        EXPECT_EQ(fs::exists(fs::symlink_status(output)), outputExisted);
+    }
+}
+
+TEST(ExportStats, WritesEveryTextThatReadsBackExactly) {
+    for (const StatsFormat format : {StatsFormat::Json, StatsFormat::Csv}) {
+        EditedRig rig;
+        rig.store.setText(60, " 12");
+        const std::string output = (rig.dir / "stats.txt").string();
+
+        exportStats(rig.host, rig.store, rig.state, *rig.files, output, format);
+
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kStatsExported)});
+        const StatsInput input = readStatsFile(*rig.files, output, format);
+        ASSERT_FALSE(input.error) << *input.error;
+        ASSERT_EQ(input.entries.size(), kFieldCount);
+        for (const StatsEntry& entry : input.entries) {
+            EXPECT_EQ(entry.text, rig.store.text(entry.id)) << entry.id;
+        }
+    }
+}
+
+TEST(ExportStats, RefusesBeforeALoadAndOverTheRom) {
+    FlowRig fresh;
+    const std::string output = (fresh.dir / "stats.json").string();
+    exportStats(fresh.host, fresh.store, fresh.state, *fresh.files, output, StatsFormat::Json);
+    EXPECT_EQ(fresh.messages(), std::vector{shown(messages::kNoRomLoaded)});
+    EXPECT_FALSE(fs::exists(output));
+
+    EditedRig rig;
+    const FileSnapshot rom = snapshotOf(rig.rom);
+    exportStats(rig.host, rig.store, rig.state, *rig.files, rig.rom, StatsFormat::Csv);
+    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kWouldOverwriteRom)});
+    EXPECT_EQ(snapshotOf(rig.rom), rom);
+}
+
+TEST(ReadStatsFile, NamesTheFaultAndItsPlace) {
+    FlowRig rig;
+    const std::string bad = rig.put("mod.csv", std::vector<std::uint8_t>{});
+    writeFileBytes(
+        bad, std::vector<std::uint8_t>({'i', 'd', ',', 'v',  'a', 'l', 'u', 'e', '\n', '5',
+                                        '8', ',', '1', '\n', '3', '0', '0', ',', '2',  '\n'}));
+    const std::string large = rig.put("large.json", std::vector<std::uint8_t>(kMaxStatsSize + 1));
+    const struct {
+        std::string path;
+        StatsFormat format;
+        std::string error;
+    } cases[] = {
+        {bad, StatsFormat::Csv, "mod.csv: line 3: id 300 is not a field (58..280)"},
+        {large, StatsFormat::Json, std::string(messages::kStatsTooLarge.text)},
+        {(rig.dir / "gone.json").string(), StatsFormat::Json,
+         std::string(messages::kCantReadStats.text) + " (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        const StatsInput input = readStatsFile(*rig.files, c.path, c.format);
+        EXPECT_TRUE(input.entries.empty()) << c.path;
+        EXPECT_EQ(input.error.value_or(""), c.error) << c.path;
+    }
+}
+
+} // namespace
+} // namespace vexilon::testing

@@ -1,0 +1,68 @@
+#include "core/stats/field_export.h"
+
+#include "core/stats/stats_input.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vexilon {
+namespace {
+
+// Texts a user can type into a field, each with whether JSON says it as a number.
+struct TypedText {
+    std::string text;
+    bool plainDecimal;
+};
+
+const std::vector<TypedText> kTypedTexts{
+    {"128", true},         {"0", true},    {"-5", true},    {"2147483647", true},
+    {"$1F", false},        {" 12", false}, {"007", false},  {"+5", false},
+    {"", false},           {"1.5", false}, {"%101", false}, {"99999999999", false},
+    {"a, \"b\"\n", false}, {"12 ", false}, {"-0", false},   {"\xC3\xA9t\xC3\xA9", false},
+};
+
+// A store whose fields, from the first on, hold the typed texts in turn.
+FieldStore storeOfTypedTexts() {
+    FieldStore store;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        store.setText(
+            id,
+            kTypedTexts[static_cast<std::size_t>(id - kFirstFieldId) % kTypedTexts.size()].text);
+    }
+    return store;
+}
+
+TEST(FieldExport, EveryTextReadsBackExactlyInBothFormats) {
+    const FieldStore store = storeOfTypedTexts();
+    for (const StatsFormat format : {StatsFormat::Json, StatsFormat::Csv}) {
+        const std::string document = format == StatsFormat::Json
+                                         ? fieldsAsJson(store, RomRevision::RevisionB)
+                                         : fieldsAsCsv(store);
+        const StatsInput input = parseStats(document, format, "stats");
+        ASSERT_FALSE(input.error) << *input.error;
+        ASSERT_EQ(input.entries.size(), kFieldCount);
+        FieldId id = kFirstFieldId;
+        for (const StatsEntry& entry : input.entries) {
+            EXPECT_EQ(entry.id, id);
+            EXPECT_EQ(entry.text, store.text(id)) << "field " << id;
+            ++id;
+        }
+    }
+}
+
+TEST(FieldExport, JsonSaysOnlyPlainDecimalAsANumber) {
+    const FieldStore store = storeOfTypedTexts();
+    const auto document = nlohmann::json::parse(fieldsAsJson(store, RomRevision::RevisionA));
+    EXPECT_EQ(document["revision"], "A");
+    for (std::size_t i = 0; i < kTypedTexts.size(); ++i) {
+        const nlohmann::json& value = document["fields"][i]["value"];
+        EXPECT_EQ(value.is_number(), kTypedTexts[i].plainDecimal) << kTypedTexts[i].text;
+    }
+}
+
+} // namespace
+} // namespace vexilon
