@@ -282,6 +282,11 @@ void vexilon_fault_arm(const char* call, int nth, int error, const char* mode) {
 void vexilon_fault_disarm(void) {
     g_faults = {};
     g_diskFull = false;
+    g_scope.clear();
+}
+
+void vexilon_fault_scope(const char* folder) {
+    g_scope = folder != nullptr ? folder : "";
 }
 
 int vexilon_fault_count(const char* call) {

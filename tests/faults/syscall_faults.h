@@ -13,7 +13,10 @@
 // signal (the Nth call raises the signal numbered ERRNO instead).
 extern "C" {
 void vexilon_fault_arm(const char* call, int nth, int error, const char* mode);
+// Disarms every fault and counts every file again.
 void vexilon_fault_disarm(void);
+// Counts only calls on files under the folder from now on; the empty text counts every file.
+void vexilon_fault_scope(const char* folder);
 // Calls of the kind counted since the library was loaded.
 int vexilon_fault_count(const char* call);
 }

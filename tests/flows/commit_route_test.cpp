@@ -1,0 +1,257 @@
+#include "core/flows/messages.h"
+#include "tests/faults/syscall_faults.h"
+#include "tests/flows/file_snapshot.h"
+#include "tests/flows/flow_rig.h"
+#include "tests/support/scoped_environment.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexilon::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+// What a command prints, or nothing when it cannot be run or fails.
+std::optional<std::string> outputOf(const std::string& command) {
+    std::unique_ptr<FILE, decltype(&::pclose)> pipe(
+        ::popen((command + " 2>/dev/null").c_str(), "r"), &::pclose);
+    if (!pipe) {
+        return std::nullopt;
+    }
+    std::string text;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
+        text += buffer.data();
+    }
+    return ::pclose(pipe.release()) == 0 ? std::optional(text) : std::nullopt;
+}
+
+// Every extended attribute of the file, ACLs included, as getfattr dumps them.
+std::optional<std::string> attributesOf(const std::string& path) {
+    return outputOf("getfattr --absolute-names -d -m - '" + path + "'");
+}
+
+struct Ownership {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    ino_t inode;
+    nlink_t links;
+};
+
+Ownership ownershipOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino, st.st_nlink};
+}
+
+// A loaded revision A file with one edit waiting; the patch's result is checked by its byte.
+struct RouteRig {
+    RouteRig() {
+        path = rig.put("rom.nes", distinctRom(RomRevision::RevisionA).bytes());
+        original = readFileBytes(path);
+    }
+
+    void viewAndEdit() {
+        rig.view(path);
+        rig.store.setText(58, "42");
+        rig.host.clearCalls();
+    }
+
+    [[nodiscard]] bool patched(const std::string& file) const {
+        return readFileBytes(file)[kAnchorsRevisionA[Anchor::weaponDamage]] == 42;
+    }
+
+    // The backups left in the state folder.
+    [[nodiscard]] std::vector<std::string> backups() const {
+        return fs::exists(state / "backups") ? namesIn(state / "backups")
+                                             : std::vector<std::string>{};
+    }
+
+    FlowRig rig;
+    std::string path;
+    std::vector<std::uint8_t> original;
+    // Backups that cannot be made beside the ROM land under here.
+    TempDir stateHome;
+    fs::path state = stateHome / "vexilon-stats-editor";
+    ScopedEnvironment stateVariable{"XDG_STATE_HOME", stateHome.path().string()};
+};
+
+TEST(CommitRoute, AHardLinkedRomIsPatchedInPlaceSoBothNamesShowTheNewContent) {
+    RouteRig r;
+    const std::string other = (r.rig.dir / "other name.nes").string();
+    fs::create_hard_link(r.path, other);
+    const Ownership before = ownershipOf(r.path);
+    r.viewAndEdit();
+
+    r.rig.patch();
+
+    EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    EXPECT_TRUE(r.patched(r.path));
+    EXPECT_TRUE(r.patched(other));
+    EXPECT_EQ(ownershipOf(r.path).inode, before.inode);
+    EXPECT_EQ(ownershipOf(r.path).links, 2u);
+    EXPECT_EQ(namesIn(r.rig.dir.path()), (std::vector<std::string>{"other name.nes", "rom.nes"}));
+    EXPECT_TRUE(r.backups().empty());
+}
+
+TEST(CommitRoute, KeepsExtendedAttributesAndAclsWithoutWideningTheMask) {
+    RouteRig r;
+    if (!outputOf("setfattr -n user.vexilon.note -v kept '" + r.path + "'") ||
+        !outputOf("setfacl -m u:nobody:r--,g::r-- '" + r.path + "'")) {
+        GTEST_SKIP() << "setfattr or setfacl is missing, or the file system holds no xattrs";
+    }
+    const auto before = attributesOf(r.path);
+    ASSERT_TRUE(before);
+    ASSERT_NE(before->find("user.vexilon.note=\"kept\""), std::string::npos);
+    ASSERT_NE(before->find("system.posix_acl_access"), std::string::npos);
+    const auto aclBefore = outputOf("getfacl --absolute-names -p '" + r.path + "'");
+    const mode_t modeBefore = ownershipOf(r.path).mode;
+    r.viewAndEdit();
+
+    r.rig.patch();
+
+    EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    EXPECT_TRUE(r.patched(r.path));
+    EXPECT_EQ(attributesOf(r.path), before);
+    EXPECT_EQ(outputOf("getfacl --absolute-names -p '" + r.path + "'"), aclBefore);
+    EXPECT_EQ(ownershipOf(r.path).mode, modeBefore);
+    EXPECT_EQ(namesIn(r.rig.dir.path()), std::vector<std::string>{"rom.nes"});
+}
+
+TEST(CommitRoute, KeepsTheOwnerAndGroupOfAnotherUsersRom) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    RouteRig r;
+    ASSERT_EQ(::chown(r.path.c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ(::chmod(r.path.c_str(), 0640), 0);
+    r.viewAndEdit();
+
+    r.rig.patch();
+
+    EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    EXPECT_TRUE(r.patched(r.path));
+    const Ownership after = ownershipOf(r.path);
+    EXPECT_EQ(after.owner, kOtherUser);
+    EXPECT_EQ(after.group, kOtherGroup);
+    EXPECT_EQ(after.mode, 0640u);
+    EXPECT_EQ(namesIn(r.rig.dir.path()), std::vector<std::string>{"rom.nes"});
+}
+
+// When the new file cannot be given all the old one has, the old one is rewritten in place: the
+// inode, its owner and its attributes stay, and no backup outlives the patch.
+TEST(CommitRoute, FallsBackInPlaceWhenTheNewFileCannotKeepEverything) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the file is given to another user first";
+    }
+    const struct {
+        const char* name;
+        const char* call;
+        int error;
+    } cases[] = {
+        // A group member patching a file of a shared group folder: the owner cannot be given.
+        {"the owner cannot be given", "fchown", EPERM},
+        {"an attribute cannot be copied", "fsetxattr", ENOSPC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteRig r;
+        ASSERT_EQ(::chown(r.path.c_str(), kOtherUser, kOtherGroup), 0);
+        const bool hasAttribute =
+            outputOf("setfattr -n user.vexilon.note -v kept '" + r.path + "'").has_value();
+        const Ownership before = ownershipOf(r.path);
+        r.viewAndEdit();
+        vexilon_fault_disarm();
+        vexilon_fault_arm(c.call, vexilon_fault_count(c.call) + 1, c.error, "onward");
+
+        r.rig.patch();
+
+        vexilon_fault_disarm();
+        if (std::string(c.call) == "fsetxattr" && !hasAttribute) {
+            GTEST_SKIP() << "the file system holds no xattrs";
+        }
+        EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+        EXPECT_TRUE(r.patched(r.path));
+        const Ownership after = ownershipOf(r.path);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.owner, kOtherUser);
+        EXPECT_EQ(after.group, kOtherGroup);
+        if (hasAttribute) {
+            EXPECT_NE(attributesOf(r.path)->find("user.vexilon.note"), std::string::npos);
+        }
+        EXPECT_EQ(namesIn(r.rig.dir.path()), std::vector<std::string>{"rom.nes"});
+    }
+}
+
+// A folder that takes no new file: the backup goes to the state folder. When even putting the
+// original ranges back fails, the message names that backup, which holds the original whole.
+TEST(CommitRoute, InPlaceWithoutRoomBesideTheRomBacksUpToTheStateFolder) {
+    const struct {
+        const char* name;
+        const char* writeMode; // how the ROM's own writes fail, if at all
+        bool restoreFails;
+    } cases[] = {
+        {"the patch succeeds", nullptr, false},
+        {"a write fails half way, the restore puts the original back", "once", false},
+        {"a write fails half way and the disk stays full", "short", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteRig r;
+        r.viewAndEdit();
+        const FileSnapshot before = snapshotOf(r.path);
+        vexilon_fault_disarm();
+        vexilon_fault_scope(r.rig.dir.path().c_str());
+        vexilon_fault_arm("create", vexilon_fault_count("create") + 1, EACCES, "onward");
+        if (c.writeMode != nullptr) {
+            // The second write into the ROM's folder: the first range went out already.
+            vexilon_fault_arm("write", vexilon_fault_count("write") + 2, EIO, c.writeMode);
+        }
+
+        r.rig.patch();
+
+        vexilon_fault_disarm();
+        EXPECT_EQ(namesIn(r.rig.dir.path()), std::vector<std::string>{"rom.nes"});
+        EXPECT_EQ(ownershipOf(r.path).inode, before.inode);
+        const std::vector<std::string> backups = r.backups();
+        if (c.writeMode == nullptr) {
+            EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+            EXPECT_TRUE(r.patched(r.path));
+            EXPECT_TRUE(backups.empty());
+        } else if (!c.restoreFails) {
+            EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kCantWriteRom, false)});
+            EXPECT_EQ(readFileBytes(r.path), r.original);
+            EXPECT_TRUE(backups.empty());
+        } else {
+            ASSERT_EQ(backups.size(), 1u);
+            const std::string backup = (r.state / "backups" / backups.front()).string();
+            EXPECT_TRUE(backups.front().starts_with("rom.nes.") &&
+                        backups.front().ends_with(".bak"))
+                << backups.front();
+            const ShownMessage kept{
+                "error", "cant write rom file, the original is kept in " + backup, false};
+            EXPECT_EQ(r.rig.messages(), std::vector{kept});
+            EXPECT_EQ(readFileBytes(backup), r.original);
+            EXPECT_NE(readFileBytes(r.path), r.original) << "the file is torn, as the message says";
+        }
+    }
+}
+
+} // namespace
+} // namespace vexilon::testing
