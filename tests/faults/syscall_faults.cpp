@@ -23,6 +23,7 @@ namespace {
 enum Call : std::size_t {
     Open,
     Create,
+    Tmpfile,
     Read,
     Write,
     Fsync,
@@ -36,7 +37,7 @@ enum Call : std::size_t {
     kCallCount
 };
 constexpr std::array<std::string_view, kCallCount> kCallNames{
-    "openat", "create", "read",      "write", "fsync", "rename",
+    "openat", "create", "tmpfile",   "read",  "write", "fsync", "rename",
     "linkat", "fchown", "fsetxattr", "close", "flush", "any"};
 
 enum class Mode { Once, Onward, Short, Signal };
@@ -51,8 +52,13 @@ std::array<int, kCallCount> g_counts{};
 std::array<Fault, kCallCount> g_faults{};
 std::bitset<4096> g_written;
 bool g_diskFull = false;
-std::string g_scope;
-std::string g_countsFile;
+// Plain arrays, not strings: calls still arrive while the process exits, after the destructors.
+char g_scope[4096];
+char g_countsFile[4096];
+
+void copyInto(char (&target)[4096], const char* text) {
+    std::snprintf(target, sizeof target, "%s", text != nullptr ? text : "");
+}
 
 int callIndex(std::string_view name) {
     for (std::size_t i = 0; i < kCallCount; ++i) {
@@ -94,14 +100,14 @@ Function next(const char* name) {
 }
 
 bool inScope(std::string_view path) {
-    return g_scope.empty() || path.starts_with(g_scope);
+    return g_scope[0] == '\0' || path.starts_with(g_scope);
 }
 
 bool fdInScope(int fd) {
     if (fd <= 2) {
         return false; // the test's own output
     }
-    if (g_scope.empty()) {
+    if (g_scope[0] == '\0') {
         return true;
     }
     char link[64];
@@ -120,7 +126,8 @@ const Fault* due(std::initializer_list<Call> kinds) {
         const Fault& fault = g_faults[kind];
         const bool fires =
             fault.nth > 0 && (n == fault.nth || (fault.mode == Mode::Onward && n > fault.nth));
-        if (fires && hit == nullptr) {
+        // A stop goes before an error: the process ends at the call either way.
+        if (fires && (hit == nullptr || fault.mode == Mode::Signal)) {
             hit = &fault;
         }
     };
@@ -135,10 +142,7 @@ const Fault* due(std::initializer_list<Call> kinds) {
 }
 
 void writeCounts() {
-    if (g_countsFile.empty()) {
-        return;
-    }
-    if (std::FILE* file = std::fopen(g_countsFile.c_str(), "w")) {
+    if (std::FILE* file = std::fopen(g_countsFile, "w")) {
         for (std::size_t i = 0; i < kCallCount; ++i) {
             std::fprintf(file, "%s %d\n", kCallNames[i].data(), g_counts[i]);
         }
@@ -148,11 +152,9 @@ void writeCounts() {
 
 // Reads the settings of a process started with the library in LD_PRELOAD.
 __attribute__((constructor)) void readEnvironment() {
-    if (const char* scope = std::getenv("VEXILON_FAULT_SCOPE")) {
-        g_scope = scope;
-    }
+    copyInto(g_scope, std::getenv("VEXILON_FAULT_SCOPE"));
     if (const char* counts = std::getenv("VEXILON_FAULT_COUNTS")) {
-        g_countsFile = counts;
+        copyInto(g_countsFile, counts);
         std::atexit(writeCounts);
     }
     const char* faults = std::getenv("VEXILON_FAULTS");
@@ -187,7 +189,11 @@ int openThrough(int dirfd, const char* path, int flags, mode_t mode) {
     using OpenAt = int (*)(int, const char*, int, ...);
     static const auto real = next<OpenAt>("openat");
     if (inScope(path)) {
-        if (const Fault* fault = creates(flags) ? due({Open, Create}) : due({Open})) {
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        const Fault* fault = unnamed          ? due({Open, Create, Tmpfile})
+                             : creates(flags) ? due({Open, Create})
+                                              : due({Open});
+        if (fault != nullptr) {
             return failWith(*fault);
         }
     }
@@ -282,11 +288,11 @@ void vexilon_fault_arm(const char* call, int nth, int error, const char* mode) {
 void vexilon_fault_disarm(void) {
     g_faults = {};
     g_diskFull = false;
-    g_scope.clear();
+    g_scope[0] = '\0';
 }
 
 void vexilon_fault_scope(const char* folder) {
-    g_scope = folder != nullptr ? folder : "";
+    copyInto(g_scope, folder);
 }
 
 int vexilon_fault_count(const char* call) {

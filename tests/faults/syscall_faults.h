@@ -5,7 +5,8 @@
 //   VEXILON_FAULTS="CALL:N:ERRNO[:MODE],..."  e.g. "write:2:ENOSPC:onward,rename:1:EIO"
 //   VEXILON_FAULT_SCOPE=/folder   count only calls on files under the folder
 //   VEXILON_FAULT_COUNTS=/file    write "CALL COUNT" lines there when the process exits
-// CALL is one of openat (every open), create (an open that makes a file), read (read, pread),
+// CALL is one of openat (every open), create (an open that makes a file), tmpfile (an open of an
+// unnamed file, O_TMPFILE), read (read, pread),
 // write (write, pwrite), fsync (fsync, fdatasync), rename, linkat, fchown, fsetxattr, close,
 // flush (the close of a file written since its open) and any (every call counted above). MODE is
 // once (the default: the Nth call fails), onward (the Nth and every later one), short (a read
