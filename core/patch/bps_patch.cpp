@@ -151,7 +151,8 @@ public:
         std::size_t followedUntil = m_first;
         for (std::size_t p = m_first; p < m_end; ++p) {
             endTargetReadsAt(p);
-            if (p > 0) {
+            // The byte just written may now be copied.
+            if (p > m_first) {
                 m_targetIndex.add(p - 1);
             }
             const Ended from = ended(p);

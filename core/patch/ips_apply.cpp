@@ -70,25 +70,33 @@ AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::
         const std::size_t offset = reader.number(3);
         std::size_t size = reader.number(2);
         const bool rle = size == 0;
+        std::span<const std::uint8_t> bytes;
+        std::uint8_t value = 0;
         if (rle) {
             if (reader.left() < kRleBodySize) {
                 return failed(recordAt(start) + " is cut short");
             }
             size = reader.number(2);
+            value = static_cast<std::uint8_t>(reader.number(1));
         } else if (reader.left() < size) {
             return failed(recordAt(start) + " is cut short");
+        } else {
+            bytes = reader.bytes(size);
         }
         if (offset + size > kIpsMaxTargetSize) {
             return failed(recordAt(start) + " reaches past 16 MiB");
+        }
+        // A run of no bytes writes nothing, and does not lengthen the file either.
+        if (size == 0) {
+            continue;
         }
         if (offset + size > target.size()) {
             target.resize(offset + size);
         }
         const auto into = target.begin() + static_cast<std::ptrdiff_t>(offset);
         if (rle) {
-            std::fill_n(into, size, reader.number(1));
+            std::fill_n(into, size, value);
         } else {
-            const auto bytes = reader.bytes(size);
             std::copy(bytes.begin(), bytes.end(), into);
         }
     }

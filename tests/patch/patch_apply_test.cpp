@@ -128,9 +128,14 @@ TEST(ApplyIps, AppliesRecordsRunsAndTheTruncationSize) {
     ASSERT_TRUE(cut.ok()) << *cut.error;
     EXPECT_EQ(cut.bytes, bytesOf("01XYZ567**"));
 
-    const AppliedPatch none = applyIps(source, bytesOf("PATCHEOF"));
-    ASSERT_TRUE(none.ok()) << *none.error;
-    EXPECT_EQ(none.bytes, source);
+    // No records, and a run of no bytes past the end: the file stays as it is.
+    for (const Bytes& unchanged :
+         {bytesOf("PATCHEOF"),
+          bytesOf("PATCH") + Bytes{0, 0, 0x40, 0, 0, 0, 0, '*'} + bytesOf("EOF")}) {
+        const AppliedPatch none = applyIps(source, unchanged);
+        ASSERT_TRUE(none.ok()) << *none.error;
+        EXPECT_EQ(none.bytes, source);
+    }
 }
 
 TEST(ApplyBps, AppliesEveryActionAndSkipsTheMetadata) {
