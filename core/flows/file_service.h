@@ -21,7 +21,8 @@ public:
     // Throws std::bad_alloc when no memory can be had for the content.
     [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> readWhole() = 0;
     // Replaces the whole content of a file opened for reading and writing. True only once the new
-    // content is durably in place and verified; on false the file is byte for byte as it was.
+    // content is durably in place and verified; on false the file is byte for byte as it was,
+    // unless originalKeptIn() names a copy of the original.
     [[nodiscard]] virtual bool commit(std::span<const std::uint8_t> content) = 0;
     // After a failed commit that could not put the file back as it was: where a complete copy of
     // the original content is kept. Empty when the file is byte for byte what it was.

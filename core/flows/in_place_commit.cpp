@@ -96,12 +96,18 @@ std::optional<std::string> backUp(const std::string& path, std::span<const std::
                                   FailureNote& note) {
     const PathParts parts = splitPath(path);
     const std::string_view stem = nameStem(parts.name);
-    if (auto beside = backUpInto(parts.folder, stem, original, note)) {
-        return beside;
+    // A folder that takes no copy is no failure of the patch yet: the state folder may.
+    FailureNote beside;
+    if (auto backup = backUpInto(parts.folder, stem, original, beside)) {
+        return backup;
     }
-    // The first reason stays the one told, should the state folder fail as well.
-    const auto folder = stateBackupFolder(note);
-    return folder ? backUpInto(*folder, stem, original, note) : std::nullopt;
+    FailureNote inState;
+    const auto folder = stateBackupFolder(inState);
+    auto backup = folder ? backUpInto(*folder, stem, original, inState) : std::nullopt;
+    if (!backup) {
+        note.fail(beside.error() != 0 ? beside.error() : inState.error());
+    }
+    return backup;
 }
 
 bool writeRanges(int fd, std::span<const std::uint8_t> bytes, const std::vector<Range>& ranges,

@@ -4,6 +4,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +275,153 @@ TEST(CommitStops, TwoExportsOfOneRomAtOnceBothSucceed) {
         ASSERT_EQ(a.exitCode, 0) << a.err;
         ASSERT_EQ(b.exitCode, 0) << b.err;
         EXPECT_EQ(a.out, b.out);
+    }
+}
+
+} // namespace
+} // namespace vexilon::testing
+
+namespace vexilon::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// A user without write access to the ROM's folder patches in place; the backup goes to their
+// state folder, and a failure that even the restore cannot undo names it.
+TEST(CommitInPlace, AUserWhoCannotWriteTheFolderPatchesInPlaceBehindABackup) {
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+    }
+    const struct {
+        const char* name;
+        std::string faults; // the writes counted are the ROM's own: the backup lies elsewhere
+        Outcome outcome;
+    } cases[] = {
+        {"the patch succeeds", "", Outcome::Patched},
+        {"a write fails half way", "write:2:" + std::to_string(EIO) + ":once", Outcome::Unchanged},
+        {"a write fails half way and the restore too",
+         "write:2:" + std::to_string(ENOSPC) + ":short", Outcome::Kept},
+    };
+    std::vector<std::uint8_t> patched;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        ASSERT_EQ(::chown(scene.rom.c_str(), kNobody, kNobody), 0);
+        const fs::path state = scene.otherDir / "state";
+        fs::create_directory(state);
+        ASSERT_EQ(::chown(state.c_str(), kNobody, kNobody), 0);
+        scene.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        const ProcessResult run = scene.run(c.faults);
+        if (patched.empty()) {
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            patched = readFileBytes(scene.rom);
+        }
+        const int error = c.outcome == Outcome::Kept ? ENOSPC : EIO;
+        EXPECT_EQ(expectWholeOutcome(scene, run, error, patched), c.outcome) << run.err;
+        struct stat st {};
+        ASSERT_EQ(::stat(scene.rom.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        const fs::path backups = state / "vexilon-stats-editor" / "backups";
+        const std::size_t left = fs::exists(backups) ? namesIn(backups).size() : 0;
+        EXPECT_EQ(left, c.outcome == Outcome::Kept ? 1u : 0u);
+    }
+}
+
+// A file system mounted for the test and removed again with everything in it.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const std::string& options)
+        : m_mounted(::mount("tmpfs", m_dir.path().c_str(), "tmpfs", 0, options.c_str()) == 0),
+          m_error(errno) {}
+    ~SmallTmpfs() {
+        if (m_mounted) {
+            ::umount2(m_dir.path().c_str(), MNT_DETACH);
+        }
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+    [[nodiscard]] int error() const { return m_error; }
+    [[nodiscard]] fs::path operator/(const std::string& name) const { return m_dir / name; }
+    [[nodiscard]] const fs::path& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    bool m_mounted;
+    int m_error;
+};
+
+int filesUnder(const fs::path& folder) {
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    return files;
+}
+
+// Fills the file system until it takes no byte more.
+void fill(const fs::path& file) {
+    const std::vector<char> block(4096, 'x');
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size()) {
+    }
+    while (std::fwrite(block.data(), 1, 1, out) == 1) {
+    }
+    std::fclose(out);
+}
+
+TEST(CommitOnAFullDisk, EveryWayOfWritingFailsCleanlyAndLeavesTheRom) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can mount a file system";
+    }
+    const struct {
+        const char* name;
+        bool hardLink;
+        const char* option; // writes a new file instead of patching the ROM
+        const char* output;
+    } cases[] = {
+        {"rename", false, nullptr, nullptr},  {"in place", true, nullptr, nullptr},
+        {"-o", false, "-o", "out.nes"},       {"--ips", false, "--ips", "out.ips"},
+        {"--bps", false, "--bps", "out.bps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SmallTmpfs disk("size=160k,mode=0755");
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "mounting a tmpfs was refused: " << std::strerror(disk.error());
+        }
+        const std::string rom = (disk / "rom.nes").string();
+        writeFileBytes(rom, scrambledRom(RomRevision::RevisionA).bytes());
+        const std::vector<std::uint8_t> original = readFileBytes(rom);
+        std::vector<std::string> names{"filler", "rom.nes", "state"};
+        if (c.hardLink) {
+            fs::create_hard_link(rom, disk / "link.nes");
+            names.insert(names.begin() + 1, "link.nes");
+        }
+        // The state folder lies on the full disk too, so no backup fits anywhere.
+        fs::create_directory(disk / "state");
+        const TempDir elsewhere;
+        const std::string stats = (elsewhere / "stats.json").string();
+        writeText(stats, R"({"fields": [{"id": 58, "value": 42}]})");
+        fill(disk / "filler");
+        std::vector<std::string> args{VEXILON_STATS_BINARY, "apply", rom, stats};
+        std::string message = "cant write rom file, it was left unchanged";
+        if (c.option != nullptr) {
+            const std::string output = (disk / c.output).string();
+            args.insert(args.end(), {c.option, output});
+            message = output + ": cant write file, nothing was written";
+        }
+
+        const ProcessResult run = runProcess(args, {"XDG_STATE_HOME=" + (disk / "state").string()});
+
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "vexilon-stats: " + message + " (No space left on device)\n");
+        EXPECT_EQ(readFileBytes(rom), original);
+        EXPECT_EQ(namesIn(disk.path()), names);
+        EXPECT_EQ(filesUnder(disk / "state"), 0) << "no backup is left";
     }
 }
 
