@@ -292,6 +292,15 @@ TEST(CommitInPlace, AUserWhoCannotWriteTheFolderPatchesInPlaceBehindABackup) {
     if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
         GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
     }
+    {
+        Scene probe;
+        probe.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        probe.args = {VEXILON_STATS_BINARY, "--version"};
+        const ProcessResult run = probe.run();
+        if (run.exitCode != 0 || !run.err.empty()) {
+            GTEST_SKIP() << "the build folder is closed to another user: " << run.err;
+        }
+    }
     const struct {
         const char* name;
         std::string faults; // the writes counted are the ROM's own: the backup lies elsewhere

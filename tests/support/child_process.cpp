@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -34,6 +35,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
         throw std::runtime_error("cannot fork");
     }
     if (m_pid == 0) {
+        // A shell without job control starts its background commands with SIGINT ignored; the
+        // child gets the dispositions a program started from a terminal has.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signal, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(m_out, STDOUT_FILENO);
         ::dup2(m_err, STDERR_FILENO);
         for (const std::string& variable : environment) {
