@@ -4,10 +4,13 @@
 #include "core/flows/patch_flow.h"
 #include "ui/edit_keys.h"
 #include "ui/field_spin_box.h"
+#include "ui/field_tooltip.h"
 #include "ui/platform_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +48,14 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     }
     addShortcuts();
     m_window.setCloseGuard([this] { return mayClose(); });
+    QObject::connect(&m_window, &MainWindow::fileDropped, &m_window,
+                     [this](const QString& path) { openPath(path); });
+    remarkAll();
+}
+
+void EditorApp::openPath(const QString& path) {
+    m_host.answerNextChoice(path.toStdString());
+    m_window.viewButton()->click();
 }
 
 EditorApp::EditorApp() : EditorApp(std::make_unique<PlatformDialogs>()) {}
@@ -56,6 +67,22 @@ void EditorApp::addShortcuts() {
     m_redo->setShortcuts(QList<QKeySequence>(kRedoKeys.begin(), kRedoKeys.end()));
     m_window.addAction(m_undo);
     m_window.addAction(m_redo);
+
+    // The buttons' keys, said in their tooltips; a disabled button ignores its key as it does a
+    // click.
+    const auto addKey = [this](QKeySequence keys, const std::function<void()>& act) {
+        auto* action = new QAction(&m_window);
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, &m_window, act);
+        m_window.addAction(action);
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { m_window.viewButton()->click(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_window.patchButton()->click(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { m_window.close(); });
+    m_window.viewButton()->setToolTip(
+        QStringLiteral("Choose a rom file and show its values (Ctrl+O)"));
+    m_window.patchButton()->setToolTip(
+        QStringLiteral("Write every field into the rom file (Ctrl+S); Ctrl+Q closes the window"));
 }
 
 bool EditorApp::patch() {
@@ -81,7 +108,12 @@ bool EditorApp::mayClose() {
 }
 
 void EditorApp::remark(FieldId id) {
-    m_window.field(id)->setMark(m_edits.markOf(id));
+    FieldSpinBox* field = m_window.field(id);
+    field->setMark(m_edits.markOf(id));
+    const QString tip =
+        fieldToolTip(id, m_state.selected, m_edits.loadedText(id), m_edits.boundText(id));
+    field->setToolTip(tip);
+    field->setAccessibleDescription(tip);
 }
 
 void EditorApp::remarkAll() {
@@ -109,6 +141,13 @@ void EditorApp::keepingFocus(const std::function<void()>& action) {
     if (focused != nullptr && focused->window() == &m_window && focused->isEnabled()) {
         focused->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QString romPathArgument(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).isEmpty()) {
+        return {};
+    }
+    return QDir::toNativeSeparators(QFileInfo(arguments.at(1)).absoluteFilePath());
 }
 
 void EditorApp::show() {

@@ -8,6 +8,9 @@
 #include "ui/main_window.h"
 #include "ui/qt_flow_host.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -15,6 +18,10 @@ class QAction;
 class QMenu;
 
 namespace vexilon {
+
+// The ROM to open at start-up, as a file manager passes it: the first argument after the
+// program's name, made absolute; empty when there is none.
+[[nodiscard]] QString romPathArgument(const QStringList& arguments);
 
 // The editor for one run: the field texts, the loaded ROM, the files and the window, and the
 // two buttons wired to the load and patch flows. Closing the window ends the run.
@@ -29,6 +36,8 @@ public:
 
     // Shows the window and makes it the active one.
     void show();
+    // Runs "view" with this path as if the file dialog had returned it.
+    void openPath(const QString& path);
 
     [[nodiscard]] MainWindow& window() noexcept { return m_window; }
     [[nodiscard]] FieldStore& store() noexcept { return m_store; }

@@ -47,7 +47,7 @@ private:
 };
 
 [[nodiscard]] QString nameOf(FieldId id) {
-    return QString::fromStdString(fieldLabel(id));
+    return QString::fromStdString(fieldName(id));
 }
 
 } // namespace

@@ -34,6 +34,9 @@ FieldSpinBox::FieldSpinBox(FieldStore& store, FieldId id, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setAccelerated(false);
+    // A file dropped on a field opens it, as anywhere in the window, rather than typing its name.
+    setAcceptDrops(false);
+    lineEdit()->setAcceptDrops(false);
     connect(lineEdit(), &QLineEdit::textChanged, this, &FieldSpinBox::storeTypedText);
     showText(QString::fromStdString(m_store.text(m_id)));
 }

@@ -2,13 +2,13 @@
 #include "ui/startup_failure.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
 #include <optional>
 
 int main(int argc, char* argv[]) {
-    QGuiApplication::setDesktopFileName(QStringLiteral(VEXILON_APP_ID));
     std::optional<QApplication> application;
     {
         const vexilon::StartupGuard guard;
@@ -22,5 +22,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     editor->show();
+    // A ROM named on the command line opens once the window is on screen, so that whatever the
+    // load has to say stands over it.
+    const QString path = vexilon::romPathArgument(QCoreApplication::arguments());
+    if (!path.isEmpty()) {
+        QTimer::singleShot(0, &editor->window(), [&editor, path] { editor->openPath(path); });
+    }
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/tables/field_catalog.h"
 #include "ui/column_heading.h"
 #include "ui/field_spin_box.h"
 #include "ui/field_style.h"
@@ -9,13 +10,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionSpinBox>
+#include <QUrl>
 
 namespace vexilon {
 namespace {
@@ -53,6 +59,7 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
     area->setFont(layoutFont(QApplication::font()));
     setCentralWidget(area);
     setFixedSize(kClientWidth, kClientHeight);
+    setAcceptDrops(true);
     // Made after the client area, so that it outlives every field that uses it.
     m_fieldStyle = new FieldStyle;
     m_fieldStyle->setParent(this);
@@ -104,6 +111,7 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
         auto* field = new FieldSpinBox(m_store, spec.number, area);
         field->setStyle(m_fieldStyle);
         field->setFont(m_fieldFont);
+        field->setAccessibleName(QString::fromStdString(fieldName(spec.number)));
         m_fields[fieldIndex(spec.number)] = field;
         return field;
     }
@@ -130,6 +138,33 @@ bool MainWindow::event(QEvent* event) {
         centreOnScreen();
     }
     return QMainWindow::event(event);
+}
+
+namespace {
+
+// The local file a drag carries, or empty.
+[[nodiscard]] QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty() ||
+        !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return QDir::toNativeSeparators(data->urls().front().toLocalFile());
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        emit fileDropped(path);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -46,10 +46,14 @@ public:
 signals:
     // A field's text was set, by the user or by a flow; the field shows it already.
     void fieldTextChanged(FieldId id);
+    // A local file was dropped on the window.
+    void fileDropped(const QString& path);
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     [[nodiscard]] QWidget* createControl(const ControlSpec& spec, QWidget* area);

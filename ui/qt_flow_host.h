@@ -3,6 +3,8 @@
 #include "core/flows/flow_host.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace vexilon {
 
@@ -25,6 +27,9 @@ public:
     void fieldsLoaded() override;
     void fieldsPatched() override;
 
+    // The next file dialog is not shown: it returns this path, as if the user had chosen it.
+    void answerNextChoice(std::string path) { m_nextChoice = std::move(path); }
+
     // What the window does when the flows say so.
     void onFieldsLoaded(std::function<void()> callback) { m_loaded = std::move(callback); }
     void onFieldsPatched(std::function<void()> callback) { m_patched = std::move(callback); }
@@ -32,6 +37,7 @@ public:
 private:
     MainWindow& m_window;
     Dialogs& m_dialogs;
+    std::optional<std::string> m_nextChoice;
     std::function<void()> m_loaded;
     std::function<void()> m_patched;
 };

@@ -9,16 +9,18 @@ struct EncodingRule {
     Encoding encoding;
     std::size_t byteCount;
     Bound bound;
+    std::string_view words;
 };
 
-// One row per encoding: how many bytes it takes and which values it can hold.
+// One row per encoding: how many bytes it takes, which values it can hold, and how to say it.
 constexpr std::array<EncodingRule, 6> kEncodingRules{{
-    {Encoding::PlainByte, 1, kByteBound},
-    {Encoding::PackedBcd, 1, kTwoDigitBound},
-    {Encoding::PackedBcd100, 1, kHundredsBound},
-    {Encoding::DigitPair, 2, kTwoDigitBound},
-    {Encoding::DigitPairTensFirst, 2, kTwoDigitBound},
-    {Encoding::DigitTriple, 3, kDigitTripleBound},
+    {Encoding::PlainByte, 1, kByteBound, "one byte"},
+    {Encoding::PackedBcd, 1, kTwoDigitBound, "two decimal digits in one byte"},
+    {Encoding::PackedBcd100, 1, kHundredsBound, "two decimal digits in one byte, counted from 100"},
+    {Encoding::DigitPair, 2, kTwoDigitBound, "two digit bytes, units first"},
+    {Encoding::DigitPairTensFirst, 2, kTwoDigitBound, "two digit bytes, tens first"},
+    {Encoding::DigitTriple, 3, kDigitTripleBound,
+     "three bytes: the units digit, the tens digit, then the hundreds as a whole byte"},
 }};
 
 constexpr const EncodingRule& ruleOf(Encoding encoding) noexcept {
@@ -42,6 +44,10 @@ std::size_t byteCount(Encoding encoding) noexcept {
 
 Bound boundOf(Encoding encoding) noexcept {
     return ruleOf(encoding).bound;
+}
+
+std::string_view encodingWords(Encoding encoding) noexcept {
+    return ruleOf(encoding).words;
 }
 
 std::int32_t decodeValue(Encoding encoding, const RomImage& image, std::size_t offset) {

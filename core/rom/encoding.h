@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vexilon {
 
@@ -34,6 +35,8 @@ struct EncodedBytes {
 
 [[nodiscard]] std::size_t byteCount(Encoding encoding) noexcept;
 [[nodiscard]] Bound boundOf(Encoding encoding) noexcept;
+// How the encoding keeps a value, in words for the user: "two decimal digits in one byte".
+[[nodiscard]] std::string_view encodingWords(Encoding encoding) noexcept;
 
 // The value held by the encoding's bytes starting at offset; never negative.
 [[nodiscard]] std::int32_t decodeValue(Encoding encoding, const RomImage& image,

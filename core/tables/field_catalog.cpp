@@ -37,11 +37,7 @@ void add(Catalog& catalog, FieldId id, FieldDescription description) {
 // Every field is named by the table that holds it, from the labels of its own descriptors.
 Catalog buildCatalog() {
     Catalog catalog{};
-    const std::array<std::reference_wrapper<const TableLayout>, 7> layouts{
-        weaponDamageLayout(),    fireLimitsLayout(), armorDamageLayout(), hitTableLayout(),
-        energyAndSwTimeLayout(), enemyStatsLayout(), tickSpeedsLayout(),
-    };
-    for (const TableLayout& layout : layouts) {
+    for (const TableLayout& layout : tableLayouts()) {
         for (const TableRun& run : layout.runs) {
             if (run.role != RunRole::Value) {
                 continue;
@@ -57,6 +53,14 @@ Catalog buildCatalog() {
 }
 
 } // namespace
+
+std::span<const std::reference_wrapper<const TableLayout>> tableLayouts() noexcept {
+    static const std::array<std::reference_wrapper<const TableLayout>, 7> layouts{
+        weaponDamageLayout(),    fireLimitsLayout(), armorDamageLayout(), hitTableLayout(),
+        energyAndSwTimeLayout(), enemyStatsLayout(), tickSpeedsLayout(),
+    };
+    return layouts;
+}
 
 FieldDescription describeField(FieldId id) {
     if (!isFieldId(id)) {
@@ -78,7 +82,7 @@ std::string_view plainLabelText(std::string_view text) noexcept {
     return text;
 }
 
-std::string fieldLabel(FieldId id) {
+std::string fieldLabel(FieldId id, std::string_view separator) {
     const FieldDescription description = describeField(id);
     std::string label;
     for (const std::string_view text : {description.table, description.row, description.column}) {
@@ -87,11 +91,15 @@ std::string fieldLabel(FieldId id) {
             continue;
         }
         if (!label.empty()) {
-            label += " / ";
+            label += separator;
         }
         label += part;
     }
     return label;
+}
+
+std::string fieldName(FieldId id) {
+    return fieldLabel(id, ", ");
 }
 
 } // namespace vexilon

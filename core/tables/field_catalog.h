@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/rom/field_id.h"
+#include "core/tables/table_layout.h"
+
+#include <functional>
+#include <span>
 
 #include <string>
 #include <string_view>
@@ -22,8 +26,14 @@ struct FieldDescription {
 // blanks that pad it, so "missions 1-5 :" reads "missions 1-5"; every other character stays.
 [[nodiscard]] std::string_view plainLabelText(std::string_view text) noexcept;
 
-// The non-empty parts of the description, each plain, joined with " / ", e.g.
+// The non-empty parts of the description, each plain, joined with the separator, e.g.
 // "Weapon damage / normal / L1".
-[[nodiscard]] std::string fieldLabel(FieldId id);
+[[nodiscard]] std::string fieldLabel(FieldId id, std::string_view separator = " / ");
+
+// The field's name as a sentence reads it, e.g. "Weapon damage, normal, L1".
+[[nodiscard]] std::string fieldName(FieldId id);
+
+// Every stat table laid out in runs; the lightning energy use has a layout of its own.
+[[nodiscard]] std::span<const std::reference_wrapper<const TableLayout>> tableLayouts() noexcept;
 
 } // namespace vexilon

@@ -18,8 +18,9 @@
 namespace vexilon {
 namespace {
 
-// Single digits throughout, which every encoding reads as a modest value, and whole bytes in
-// the weapon damage blocks, so the picture shows values of every width.
+// Single digits throughout, which every encoding reads as a modest value, whole bytes in the
+// weapon damage blocks, and whole hundreds bytes in some energy values and time limits, so the
+// picture shows values of every width up to five digits.
 [[nodiscard]] testing::RomFixture pictureRom() {
     testing::RomFixture rom = testing::scrambledRom(RomRevision::RevisionA, 11);
     std::vector<std::uint8_t> digits = rom.bytes();
@@ -32,7 +33,9 @@ namespace {
         .set(after, std::span(digits).subspan(after))
         .scramble(rom.offsetOf(Anchor::weaponDamage), 102, 12)
         .scramble(rom.offsetOf(Anchor::lightningDamage), 6, 13)
-        .scramble(rom.offsetOf(Anchor::lightningBossDamage), 6, 14);
+        .scramble(rom.offsetOf(Anchor::lightningBossDamage), 6, 14)
+        .setAt(Anchor::energyValues, 0, {8, 5, 208, 9, 9, 255, 7, 4, 141})
+        .setAt(Anchor::swTimeLimit, 3, {0, 5, 30, 1, 1, 111, 9, 9, 255});
     return rom;
 }
 
@@ -49,6 +52,8 @@ TEST(Screenshot, SavesTheLoadedWindow) {
     ASSERT_TRUE(testing::showActive(app.window()));
     app.window().viewButton()->click();
     ASSERT_TRUE(answered.messages().empty());
+    ASSERT_EQ(app.store().text(208), "20858");
+    ASSERT_EQ(app.store().text(217), "25599");
 
     const QPixmap picture = app.window().grab();
     EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(1000, 700));
