@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -21,20 +20,20 @@ struct HeldStart {
     QStringList reasons;
     QStringList pluginReasons;
 };
-HeldStart g_start;
+HeldStart s_start;
 
 void restoreStderr() {
-    if (g_start.savedStderr < 0) {
+    if (s_start.savedStderr < 0) {
         return;
     }
     std::fflush(stderr);
-    ::dup2(g_start.savedStderr, STDERR_FILENO);
-    ::close(g_start.savedStderr);
-    g_start.savedStderr = -1;
+    ::dup2(s_start.savedStderr, STDERR_FILENO);
+    ::close(s_start.savedStderr);
+    s_start.savedStderr = -1;
 }
 
 [[nodiscard]] QString reasonOf(const QString& fatalMessage) {
-    QStringList reasons = g_start.reasons.isEmpty() ? g_start.pluginReasons : g_start.reasons;
+    QStringList reasons = s_start.reasons.isEmpty() ? s_start.pluginReasons : s_start.reasons;
     if (reasons.isEmpty()) {
         reasons.append(fatalMessage.section(u'\n', 0, 0));
     }
@@ -53,9 +52,9 @@ void handleStartMessage(QtMsgType type, const QMessageLogContext& context, const
     // A platform's own words ("could not connect to display :1") say more than the plugin
     // loader's ("could not load the plugin"), so they are kept apart.
     if (category == QLatin1StringView("qt.qpa.plugin")) {
-        g_start.pluginReasons.append(text);
+        s_start.pluginReasons.append(text);
     } else if (category.startsWith(QLatin1StringView("qt.qpa"))) {
-        g_start.reasons.append(text);
+        s_start.reasons.append(text);
     }
     if (type == QtFatalMsg) {
         // Qt would abort after this; the run ends here instead, with a line that says why.
@@ -64,8 +63,8 @@ void handleStartMessage(QtMsgType type, const QMessageLogContext& context, const
         reportCannotOpenWindow(reason);
         std::_Exit(1);
     }
-    if (g_start.previous != nullptr) {
-        g_start.previous(type, context, text);
+    if (s_start.previous != nullptr) {
+        s_start.previous(type, context, text);
     }
 }
 
@@ -84,30 +83,30 @@ void reportCannotOpenWindow(const QString& reason) {
 }
 
 StartupGuard::StartupGuard() {
-    g_start = HeldStart{};
+    s_start = HeldStart{};
     std::fflush(stderr);
-    g_start.held = std::tmpfile();
-    if (g_start.held != nullptr) {
-        g_start.savedStderr = ::dup(STDERR_FILENO);
-        if (g_start.savedStderr >= 0) {
-            ::dup2(::fileno(g_start.held), STDERR_FILENO);
+    s_start.held = std::tmpfile();
+    if (s_start.held != nullptr) {
+        s_start.savedStderr = ::dup(STDERR_FILENO);
+        if (s_start.savedStderr >= 0) {
+            ::dup2(::fileno(s_start.held), STDERR_FILENO);
         }
     }
-    g_start.previous = qInstallMessageHandler(handleStartMessage);
+    s_start.previous = qInstallMessageHandler(handleStartMessage);
 }
 
 StartupGuard::~StartupGuard() {
-    qInstallMessageHandler(g_start.previous);
+    qInstallMessageHandler(s_start.previous);
     restoreStderr();
-    if (g_start.held != nullptr) {
-        std::rewind(g_start.held);
+    if (s_start.held != nullptr) {
+        std::rewind(s_start.held);
         char buffer[4096];
         std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, g_start.held)) > 0) {
+        while ((count = std::fread(buffer, 1, sizeof buffer, s_start.held)) > 0) {
             std::fwrite(buffer, 1, count, stderr);
         }
-        std::fclose(g_start.held);
-        g_start.held = nullptr;
+        std::fclose(s_start.held);
+        s_start.held = nullptr;
     }
 }
 
