@@ -295,10 +295,20 @@ constexpr bool everyControlFitsItsKind() {
 }
 static_assert(everyControlFitsItsKind(), "every numeric field has exactly one spin box");
 
+constexpr std::array<ControlSpec, 3> kShareButtons{{
+    {kExportPatchButtonId, ControlKind::PushButton, 510, 20, 100, 30, "export patch"},
+    {kExportStatsButtonId, ControlKind::PushButton, 620, 20, 100, 30, "export stats"},
+    {kImportStatsButtonId, ControlKind::PushButton, 730, 20, 100, 30, "import stats"},
+}};
+
 } // namespace
 
 std::span<const ControlSpec> controlLayout() noexcept {
     return kControls;
+}
+
+std::span<const ControlSpec> shareButtons() noexcept {
+    return kShareButtons;
 }
 
 } // namespace vexilon

@@ -33,12 +33,20 @@ inline constexpr int kFieldBoxHeight = 20;
 inline constexpr FieldId kPathFieldId = 3;
 inline constexpr FieldId kViewButtonId = 4;
 inline constexpr FieldId kPatchButtonId = 281;
+// The buttons that share a mod, in the free strip right of "patch rom".
+inline constexpr FieldId kExportPatchButtonId = 282;
+inline constexpr FieldId kExportStatsButtonId = 283;
+inline constexpr FieldId kImportStatsButtonId = 284;
 // One past the highest control number.
-inline constexpr FieldId kControlNumberLimit = kPatchButtonId + 1;
+inline constexpr FieldId kControlNumberLimit = kImportStatsButtonId + 1;
 
 inline constexpr std::size_t kControlCount = 266;
 
-// Every control in creation order, which is also the Tab order.
+// Every control of the editor's own layout in creation order, which is also the Tab order.
 [[nodiscard]] std::span<const ControlSpec> controlLayout() noexcept;
+
+// The buttons that share a mod, created after every control of the layout so that the Tab order
+// among those stays as it is.
+[[nodiscard]] std::span<const ControlSpec> shareButtons() noexcept;
 
 } // namespace vexilon

@@ -17,6 +17,13 @@ struct FileDialogRequest {
     QString selectedFilter;
 };
 
+// A name chosen in a save dialog and the entry of nameFilters it was chosen under; an empty path
+// is a cancel.
+struct SaveChoice {
+    QString path;
+    QString filter;
+};
+
 // The answers to closing the window while some field holds an edit that is not in the file.
 enum class CloseChoice { Patch, Discard, Cancel };
 
@@ -29,6 +36,10 @@ public:
     // The chosen file's full path, or the empty text when the user cancels.
     [[nodiscard]] virtual QString openFileName(QWidget* parent,
                                                const FileDialogRequest& request) = 0;
+    // The name to write a new file under, the platform's question before replacing a file
+    // included.
+    [[nodiscard]] virtual SaveChoice saveFileName(QWidget* parent,
+                                                  const FileDialogRequest& request) = 0;
     // Returns when the user has dismissed the message.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
     // Asked when the window is closed with unpatched edits.

@@ -20,7 +20,7 @@ namespace vexilon {
 EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileService> files)
     : m_files(std::move(files)), m_dialogs(std::move(dialogs)), m_window(m_store),
       m_host(m_window, *m_dialogs) {
-    // Only the two buttons start anything; each action runs to its end inside its click.
+    // Only the buttons start anything; each action runs to its end inside its click.
     QObject::connect(m_window.viewButton(), &QPushButton::clicked, &m_window, [this] {
         keepingFocus([this] { viewRom(m_host, m_store, m_state, *m_files); });
     });
@@ -47,6 +47,7 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
                          [this](FieldId opened, QMenu* menu) { addFieldMenu(opened, *menu); });
     }
     addShortcuts();
+    connectSharing();
     m_window.setCloseGuard([this] { return mayClose(); });
     QObject::connect(&m_window, &MainWindow::fileDropped, &m_window,
                      [this](const QString& path) { openPath(path); });
@@ -83,6 +84,24 @@ void EditorApp::addShortcuts() {
         QStringLiteral("Choose a rom file and show its values (Ctrl+O)"));
     m_window.patchButton()->setToolTip(
         QStringLiteral("Write every field into the rom file (Ctrl+S); Ctrl+Q closes the window"));
+}
+
+void EditorApp::connectSharing() {
+    const auto connectButton = [this](FieldId number, void (ModSharing::*action)()) {
+        QObject::connect(m_window.button(number), &QPushButton::clicked, &m_window, [this, action] {
+            keepingFocus([this, action] { (m_sharing.*action)(); });
+        });
+    };
+    connectButton(kExportPatchButtonId, &ModSharing::exportPatch);
+    connectButton(kExportStatsButtonId, &ModSharing::exportStats);
+    connectButton(kImportStatsButtonId, &ModSharing::importStats);
+
+    auto* exportPatch = new QAction(QStringLiteral("export patch"), &m_window);
+    exportPatch->setShortcuts(
+        QList<QKeySequence>(kExportPatchKeys.begin(), kExportPatchKeys.end()));
+    QObject::connect(exportPatch, &QAction::triggered, m_window.button(kExportPatchButtonId),
+                     &QPushButton::click);
+    m_window.addAction(exportPatch);
 }
 
 bool EditorApp::patch() {

@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/field_edits.h"
 #include "ui/main_window.h"
+#include "ui/mod_sharing.h"
 #include "ui/qt_flow_host.h"
 
 #include <QString>
@@ -24,7 +25,8 @@ namespace vexilon {
 [[nodiscard]] QString romPathArgument(const QStringList& arguments);
 
 // The editor for one run: the field texts, the loaded ROM, the files and the window, and the
-// two buttons wired to the load and patch flows. Closing the window ends the run.
+// buttons wired to the load and patch flows and to the sharing of a mod. Closing the window ends
+// the run.
 class EditorApp {
 public:
     explicit EditorApp(std::unique_ptr<Dialogs> dialogs,
@@ -56,6 +58,8 @@ private:
     void remarkAll();
     void addFieldMenu(FieldId id, QMenu& menu);
     void addShortcuts();
+    // The three buttons that share a mod, and the key of "export patch".
+    void connectSharing();
 
     // Declared in the order they are needed: the window views the store, the host drives the
     // window, so each is destroyed before what it uses.
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     MainWindow m_window;
     QtFlowHost m_host;
+    ModSharing m_sharing{m_window, *m_dialogs, m_host, m_store, m_edits, m_state, *m_files};
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     // The texts just before the running patch, and whether it reached the file.

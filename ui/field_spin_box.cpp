@@ -97,7 +97,8 @@ bool FieldSpinBox::event(QEvent* event) {
         const QKeySequence pressed(key->keyCombination());
         const auto isPressed = [&](const QKeySequence& keys) { return keys == pressed; };
         if (std::any_of(kUndoKeys.begin(), kUndoKeys.end(), isPressed) ||
-            std::any_of(kRedoKeys.begin(), kRedoKeys.end(), isPressed)) {
+            std::any_of(kRedoKeys.begin(), kRedoKeys.end(), isPressed) ||
+            std::any_of(kExportPatchKeys.begin(), kExportPatchKeys.end(), isPressed)) {
             event->ignore();
             return true;
         }

@@ -66,11 +66,13 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
     m_fieldFont = fieldFont(area->font(), textWidthOfEdit(fieldEditWidth(*m_fieldStyle)));
 
     // Creation order is the focus order, so the layout is walked as it stands.
-    for (const ControlSpec& spec : controlLayout()) {
-        QWidget* control = createControl(spec, area);
-        control->setObjectName(QStringLiteral("control%1").arg(spec.number));
-        control->setGeometry(spec.x, spec.y, spec.width, spec.height);
-        m_controls[static_cast<std::size_t>(spec.number)] = control;
+    for (const std::span<const ControlSpec> controls : {controlLayout(), shareButtons()}) {
+        for (const ControlSpec& spec : controls) {
+            QWidget* control = createControl(spec, area);
+            control->setObjectName(QStringLiteral("control%1").arg(spec.number));
+            control->setGeometry(spec.x, spec.y, spec.width, spec.height);
+            m_controls[static_cast<std::size_t>(spec.number)] = control;
+        }
     }
 
     m_store.setListener([this](FieldId id, const std::string& text) {
@@ -104,7 +106,11 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
     }
     case ControlKind::PushButton: {
         auto* button = new QPushButton(toQString(spec.text), area);
-        (spec.number == kViewButtonId ? m_viewButton : m_patchButton) = button;
+        if (spec.number == kViewButtonId) {
+            m_viewButton = button;
+        } else if (spec.number == kPatchButtonId) {
+            m_patchButton = button;
+        }
         return button;
     }
     case ControlKind::NumericField: {
@@ -124,6 +130,10 @@ QWidget* MainWindow::control(FieldId number) const noexcept {
         return nullptr;
     }
     return m_controls[static_cast<std::size_t>(number)];
+}
+
+QPushButton* MainWindow::button(FieldId number) const noexcept {
+    return qobject_cast<QPushButton*>(control(number));
 }
 
 FieldSpinBox* MainWindow::field(FieldId id) const noexcept {

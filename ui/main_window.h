@@ -36,6 +36,8 @@ public:
     [[nodiscard]] QLineEdit* pathField() const noexcept { return m_pathField; }
     [[nodiscard]] QPushButton* viewButton() const noexcept { return m_viewButton; }
     [[nodiscard]] QPushButton* patchButton() const noexcept { return m_patchButton; }
+    // The button with this number, or nullptr for a number that names none.
+    [[nodiscard]] QPushButton* button(FieldId number) const noexcept;
 
     // Centres the frame on the primary screen's free area.
     void centreOnScreen();

@@ -11,10 +11,13 @@
 
 namespace vexilon {
 
-void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+namespace {
+
+void setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
+                     QFileDialog::AcceptMode mode) {
     dialog.setWindowTitle(request.title);
     dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(mode);
     // AnyFile: a missing file is the load's to report, not the dialog's.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(request.nameFilters);
@@ -27,6 +30,16 @@ void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     if (!request.proposedName.isEmpty()) {
         dialog.selectFile(request.proposedName);
     }
+}
+
+} // namespace
+
+void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    setUpFileDialog(dialog, request, QFileDialog::AcceptOpen);
+}
+
+void setUpSaveFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    setUpFileDialog(dialog, request, QFileDialog::AcceptSave);
 }
 
 bool folderOfChoiceExists(const QString& path) {
@@ -107,6 +120,16 @@ QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& 
                                  .arg(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath())));
     }
     return {};
+}
+
+SaveChoice PlatformDialogs::saveFileName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !m_native);
+    setUpSaveFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return {QDir::toNativeSeparators(dialog.selectedFiles().value(0)), dialog.selectedNameFilter()};
 }
 
 void PlatformDialogs::message(QWidget* parent, const QString& title, const QString& text) {

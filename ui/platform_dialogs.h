@@ -10,6 +10,9 @@ namespace vexilon {
 // The file-open dialog as a request asks for it: any name may be typed, the file need not exist.
 void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
+// The file-save dialog as a request asks for it, in the request's folder with its name proposed.
+void setUpSaveFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
 // A choice is taken only when its folder exists; what is in the folder does not matter.
 [[nodiscard]] bool folderOfChoiceExists(const QString& path);
 
@@ -30,6 +33,8 @@ public:
     explicit PlatformDialogs(bool native = true) : m_native(native) {}
 
     [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+    [[nodiscard]] SaveChoice saveFileName(QWidget* parent,
+                                          const FileDialogRequest& request) override;
     void message(QWidget* parent, const QString& title, const QString& text) override;
     [[nodiscard]] CloseChoice askCloseWithEdits(QWidget* parent) override;
 

@@ -85,6 +85,8 @@ public:
         }
     }
     void setPatchEnabled(bool /*enabled*/) override {}
+    // The ROM file is not patched, so the fields' edits stay edits.
+    void fieldsPatched() override {}
     [[nodiscard]] std::string programFolder() const override { return m_host.programFolder(); }
 
     [[nodiscard]] bool patched() const noexcept { return m_patched; }

@@ -51,6 +51,8 @@ inline constexpr FlowMessage kCantWriteStats{kPatchTitle,
                                              "cant write stats file, nothing was written"};
 inline constexpr FlowMessage kStatsExported{"attention", "stats exported"};
 inline constexpr FlowMessage kCantReadStats{kPatchTitle, "cant read stats file"};
+inline constexpr FlowMessage kStatsNameUnknown{kPatchTitle,
+                                               "a stats file name ends in .json or .csv"};
 inline constexpr FlowMessage kStatsTooLarge{kPatchTitle, "stats file is larger than 1 MiB"};
 
 } // namespace messages

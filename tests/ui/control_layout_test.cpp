@@ -40,6 +40,9 @@ const std::vector<ExpectedControl> kTextControls{
     {3, Kind::PathField, {10, 30, 300, 20}, ""},
     {4, Kind::Button, {315, 30, 50, 20}, "view"},
     {281, Kind::Button, {420, 20, 80, 30}, "patch rom"},
+    {282, Kind::Button, {510, 20, 100, 30}, "export patch"},
+    {283, Kind::Button, {620, 20, 100, 30}, "export stats"},
+    {284, Kind::Button, {730, 20, 100, 30}, "import stats"},
     {13, Kind::Label, {10, 80, 370, 20}, "Weapon damage:" + kColumnHeads},
     {14, Kind::Label, {592, 80, 420, 20}, "Armor damage:" + kColumnHeads},
     {15, Kind::Label, {592, 532, 420, 20}, "Energy values:" + kColumnHeads},
@@ -177,7 +180,8 @@ TEST(MainWindowLayout, EveryControlHasItsKindPlaceAndText) {
     FieldStore store;
     const MainWindow window(store);
     const std::vector<ExpectedControl> expected = expectedControls();
-    ASSERT_EQ(expected.size(), 266u);
+    // The layout's 266 controls and the three buttons that share a mod.
+    ASSERT_EQ(expected.size(), 269u);
 
     for (const ExpectedControl& control : expected) {
         SCOPED_TRACE("control " + std::to_string(control.number));

@@ -18,7 +18,7 @@ namespace {
 [[nodiscard]] std::vector<FieldId> focusChain(bool patchEnabled) {
     std::vector<FieldId> chain;
     for (const FieldId number : testing::expectedCreationOrder()) {
-        const bool takesFocus = number == 3 || number == 4 || number == 281 || isFieldId(number);
+        const bool takesFocus = number == 3 || number == 4 || number >= 281 || isFieldId(number);
         if (takesFocus && (patchEnabled || number != 281)) {
             chain.push_back(number);
         }

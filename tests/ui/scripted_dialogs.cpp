@@ -17,6 +17,16 @@ QString ScriptedDialogs::openFileName(QWidget* parent, const FileDialogRequest& 
     return choice;
 }
 
+SaveChoice ScriptedDialogs::saveFileName(QWidget* parent, const FileDialogRequest& request) {
+    m_fileRequests.push_back({parent, request});
+    if (m_saves.empty()) {
+        return {};
+    }
+    SaveChoice choice = m_saves.front();
+    m_saves.pop_front();
+    return choice;
+}
+
 void ScriptedDialogs::message(QWidget* parent, const QString& title, const QString& text) {
     m_messages.push_back({parent, title, text});
     if (m_onMessage) {

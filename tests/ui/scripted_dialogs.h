@@ -23,11 +23,15 @@ struct RecordedMessage {
     QString text;
 };
 
-// Dialogs that answer at once: the file dialog from a queue (a cancel once it is empty), the
+// Dialogs that answer at once: the file dialogs from their queues (a cancel once it is empty), the
 // message box by being dismissed; every call is recorded.
 class ScriptedDialogs final : public Dialogs {
 public:
     void queueChoice(const QString& path) { m_choices.push_back(path); }
+    // Answers for the coming save dialogs, a cancel once the queue is empty.
+    void queueSave(const QString& path, const QString& filter) {
+        m_saves.push_back({path, filter});
+    }
     // Runs while a message is "on screen", before it is dismissed.
     void onMessage(std::function<void(const RecordedMessage&)> callback) {
         m_onMessage = std::move(callback);
@@ -42,6 +46,8 @@ public:
     void clear();
 
     [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+    [[nodiscard]] SaveChoice saveFileName(QWidget* parent,
+                                          const FileDialogRequest& request) override;
     void message(QWidget* parent, const QString& title, const QString& text) override;
     // Answers the close question from a queue, with Cancel once it is empty.
     void queueCloseChoice(CloseChoice choice) { m_closeChoices.push_back(choice); }
@@ -50,6 +56,7 @@ public:
 
 private:
     std::deque<QString> m_choices;
+    std::deque<SaveChoice> m_saves;
     std::deque<CloseChoice> m_closeChoices;
     int m_closeQuestions = 0;
     std::function<void(const RecordedMessage&)> m_onMessage;

@@ -21,7 +21,8 @@ namespace vexilon::testing {
 
 // Every control number in the order the window creates them, written out the way the layout is
 // described: headings, the weapon rows with their labels, "patch rom", the right-hand rows, the
-// bottom rows, the fire-limit grid row by row, and the three single fields.
+// bottom rows, the fire-limit grid row by row, the three single fields, and then the three
+// buttons that share a mod.
 [[nodiscard]] std::vector<FieldId> expectedCreationOrder();
 
 // A ROM of the revision whose bytes differ everywhere but in the header and the signature, so

@@ -1,0 +1,184 @@
+#include "tests/patch/patch_appliers.h"
+#include "tests/support/rom_fixture.h"
+#include "tests/ui/editor_run.h"
+#include "ui/field_edits.h"
+
+#include <QApplication>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexilon {
+namespace {
+
+using testing::Message;
+
+const QString kIpsFilter = QStringLiteral("IPS patch (*.ips)");
+const QString kBpsFilter = QStringLiteral("BPS patch (*.bps)");
+const QString kJsonFilter = QStringLiteral("stats JSON (*.json)");
+const QString kCsvFilter = QStringLiteral("stats CSV (*.csv)");
+
+// A loaded ROM with two fields edited, one of them beyond its bound of 99.
+class Sharing : public testing::EditorRun {
+protected:
+    void SetUp() override {
+        EditorRun::SetUp();
+        testing::scrambledRom(RomRevision::RevisionA, 11).writeTo(path("game.nes"));
+        view(path("game.nes"));
+        m_loaded = testing::readFileBytes(path("game.nes"));
+        type(58, "77");
+        type(278, "150");
+        m_messages.clear();
+        m_dialogs->clear();
+    }
+
+    [[nodiscard]] std::string text(FieldId id) { return m_app->store().text(id); }
+    [[nodiscard]] QUndoStack& history() { return m_app->edits().history(); }
+    void click(FieldId button) { QTest::mouseClick(window().button(button), Qt::LeftButton); }
+
+    std::vector<std::uint8_t> m_loaded;
+};
+
+struct PatchCase {
+    const char* name;
+    const char* typedName;
+    QString filter;
+    const char* written; // the file the patch lands in
+    bool bps;
+    bool byKey; // Ctrl+E in a field instead of the button
+};
+
+TEST_F(Sharing, ExportPatchWritesWhatPatchRomWritesAndLeavesTheRom) {
+    const PatchCase cases[] = {
+        {"IPS by the filter, its ending added", "mod", kIpsFilter, "mod.ips", false, false},
+        {"BPS by the name's ending", "mod.BPS", kIpsFilter, "mod.BPS", true, false},
+        {"Ctrl+E in a field", "key", kBpsFilter, "key.bps", true, true},
+    };
+    for (const PatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        m_dialogs->clear();
+        m_dialogs->queueSave(QString::fromStdString(path(c.typedName)), c.filter);
+        if (c.byKey) {
+            window().field(100)->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(window().field(100), Qt::Key_E, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::focusWidget(), window().field(100));
+        } else {
+            click(kExportPatchButtonId);
+        }
+
+        ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+        const FileDialogRequest& asked = m_dialogs->fileRequests().front().request;
+        EXPECT_EQ(asked.title, QStringLiteral("export patch"));
+        EXPECT_EQ(asked.folder.toStdString(), m_dir.path().string() + "/");
+        EXPECT_EQ(asked.proposedName, QStringLiteral("game.ips"));
+        EXPECT_EQ(asked.nameFilters, (QStringList{kIpsFilter, kBpsFilter}));
+        EXPECT_EQ(asked.selectedFilter, kIpsFilter);
+        EXPECT_EQ(m_messages, (std::vector<Message>{{"attention", "patch exported", true}}));
+        EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loaded);
+        EXPECT_EQ(text(278), "99");
+
+        const std::vector<std::uint8_t> written = testing::readFileBytes(path(c.written));
+        std::vector<std::uint8_t> applied = m_loaded;
+        if (c.bps) {
+            applied = testing::applyBps(written, applied);
+        } else {
+            (void)testing::applyIps(written, applied);
+        }
+        EXPECT_NE(applied, m_loaded);
+        // Still the file of the last load, "patch rom" goes through and writes the same bytes.
+        m_messages.clear();
+        patch();
+        ASSERT_EQ(m_messages, (std::vector<Message>{{"attention", "rom patched", false}}));
+        EXPECT_EQ(testing::readFileBytes(path("game.nes")), applied);
+        testing::writeFileBytes(path("game.nes"), m_loaded);
+        view(path("game.nes"));
+        type(58, "77");
+        type(278, "150");
+    }
+}
+
+TEST_F(Sharing, ExportPatchRefusesTheRomItselfAndAChangedRom) {
+    // A name of the ROM's own is given the patch's ending; a link of that name still leads to it.
+    m_dialogs->queueSave(QString::fromStdString(path("game.nes")), kIpsFilter);
+    click(kExportPatchButtonId);
+    EXPECT_TRUE(std::filesystem::exists(path("game.nes.ips")));
+    std::filesystem::create_symlink(path("game.nes"), path("link.ips"));
+    m_dialogs->queueSave(QString::fromStdString(path("link.ips")), kIpsFilter);
+    click(kExportPatchButtonId);
+    std::vector<std::uint8_t> changed = m_loaded;
+    changed[40] ^= 0xFF;
+    testing::writeFileBytes(path("game.nes"), changed);
+    m_dialogs->queueSave(QString::fromStdString(path("mod.ips")), kIpsFilter);
+    click(kExportPatchButtonId);
+
+    EXPECT_EQ(m_messages,
+              (std::vector<Message>{
+                  {"attention", "patch exported", true},
+                  {"error", "that is the rom file itself, choose another name", true},
+                  {"error", "rom file has changed since view, press view again", true}}));
+    EXPECT_EQ(testing::readFileBytes(path("game.nes")), changed);
+    EXPECT_FALSE(std::filesystem::exists(path("mod.ips")));
+}
+
+TEST_F(Sharing, ExportedStatsImportBackAsOneMarkedStep) {
+    type(59, "$1F");
+    const std::vector<std::pair<QString, const char*>> formats{{kJsonFilter, "stats.json"},
+                                                               {kCsvFilter, "stats.csv"}};
+    for (const auto& [filter, name] : formats) {
+        SCOPED_TRACE(name);
+        m_messages.clear();
+        m_dialogs->clear();
+        const std::map<FieldId, std::string> exported = shownFields();
+        m_dialogs->queueSave(QString::fromStdString(path("stats")), filter);
+        click(kExportStatsButtonId);
+        ASSERT_EQ(m_messages, (std::vector<Message>{{"attention", "stats exported", true}}));
+        EXPECT_EQ(m_dialogs->fileRequests().front().request.proposedName,
+                  QStringLiteral("game.json"));
+
+        type(58, "1");
+        type(59, "2");
+        const int steps = history().count();
+        m_dialogs->queueChoice(QString::fromStdString(path(name)));
+        click(kImportStatsButtonId);
+
+        EXPECT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(shownFields(), exported);
+        EXPECT_EQ(window().field(59)->mark(), FieldMark::Edited);
+        EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loaded);
+        // One step undoes the whole import.
+        EXPECT_EQ(history().count(), steps + 1);
+        history().undo();
+        EXPECT_EQ(text(58), "1");
+        EXPECT_EQ(text(59), "2");
+        history().redo();
+    }
+}
+
+TEST_F(Sharing, ABadStatsDocumentChangesNoField) {
+    const std::string bad = path("mod.csv");
+    const std::string document = "id,value\n58,1\n300,2\n";
+    testing::writeFileBytes(bad, std::vector<std::uint8_t>(document.begin(), document.end()));
+    const std::map<FieldId, std::string> before = shownFields();
+    const int steps = history().count();
+
+    m_dialogs->queueChoice(QString::fromStdString(bad));
+    click(kImportStatsButtonId);
+    m_dialogs->queueChoice(QString::fromStdString(path("mod.txt")));
+    click(kImportStatsButtonId);
+
+    EXPECT_EQ(m_messages, (std::vector<Message>{
+                              {"error", "mod.csv: line 3: id 300 is not a field (58..280)", true},
+                              {"error", "a stats file name ends in .json or .csv", true}}));
+    EXPECT_EQ(shownFields(), before);
+    EXPECT_EQ(history().count(), steps);
+}
+
+} // namespace
+} // namespace vexilon
