@@ -95,6 +95,13 @@ void EditorApp::connectSharing() {
     connectButton(kExportPatchButtonId, &ModSharing::exportPatch);
     connectButton(kExportStatsButtonId, &ModSharing::exportStats);
     connectButton(kImportStatsButtonId, &ModSharing::importStats);
+    m_window.button(kExportPatchButtonId)
+        ->setToolTip(QStringLiteral(
+            "Write the patch that patch rom would apply, as IPS or BPS (Ctrl+E); the rom stays"));
+    m_window.button(kExportStatsButtonId)
+        ->setToolTip(QStringLiteral("Write every field's text as JSON or CSV"));
+    m_window.button(kImportStatsButtonId)
+        ->setToolTip(QStringLiteral("Set the fields a JSON or CSV stats file lists, in one step"));
 
     auto* exportPatch = new QAction(QStringLiteral("export patch"), &m_window);
     exportPatch->setShortcuts(
