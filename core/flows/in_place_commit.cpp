@@ -16,6 +16,8 @@ namespace vexilon::posix {
 namespace {
 
 constexpr std::string_view kBackupSuffix = ".bak";
+// Fewer bytes than this between two changed runs cost less to rewrite than a write call more.
+constexpr std::size_t kMergeGap = 256;
 
 struct Range {
     std::size_t offset;
@@ -36,7 +38,12 @@ std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
         while (at < common && original[at] != content[at]) {
             ++at;
         }
-        ranges.push_back({start, at - start});
+        // Runs close together go out as one write; the bytes between them are written unchanged.
+        if (!ranges.empty() && start - (ranges.back().offset + ranges.back().length) < kMergeGap) {
+            ranges.back().length = at - ranges.back().offset;
+        } else {
+            ranges.push_back({start, at - start});
+        }
     }
     if (content.size() > common) {
         ranges.push_back({common, content.size() - common});
