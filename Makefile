@@ -1,5 +1,5 @@
 # A thin wrapper over the CMake presets: `make run` starts the editor, `make test` runs every test,
-# `make install` and `make package` put the programs on a system.
+# `make bench` measures, `make install` and `make package` put the programs on a system.
 PRESET ?= default
 PREFIX ?= /usr/local
 BUILD_DIR := build/$(PRESET)
@@ -8,7 +8,7 @@ EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
 CMAKE_FLAGS := $(if $(CI),-DVEXILON_WERROR=ON)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build run test install package clean
+.PHONY: deps configure build run test bench install package clean
 
 deps:
 	@scripts/install-deps
@@ -49,6 +49,11 @@ install: build
 # The .deb lands in the build folder: $(BUILD_DIR)/vexilon-stats-editor_VERSION_ARCH.deb.
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
+
+# Every benchmark; the paired ones end their line with the ratio of the action to the machine's
+# limit for the same work.
+bench: build
+	@for program in $(BUILD_DIR)/bench/vexilon_bench_*; do $$program || exit 1; done
 
 clean:
 	@rm -rf build

@@ -1,3 +1,4 @@
+#include "bench/paired_timing.h"
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
 #include "tests/patch/stats_change.h"
@@ -5,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 using namespace vexilon;
+using bench::PairedTiming;
 using testing::ChangeScope;
 
 constexpr std::size_t kRomSize = 128 * 1024;
@@ -33,23 +36,32 @@ struct BufferPair {
     }
 };
 
-void BM_MakeIpsPatch(benchmark::State& state) {
+// The least a writer must do is read both buffers once. memcmp of the pair itself would stop at
+// the first difference, so the limit compares the source with an equal copy, end to end.
+template <typename Writer>
+void writerAgainstMemcmp(benchmark::State& state, Writer write) {
     const BufferPair pair;
+    const std::vector<std::uint8_t> copy = pair.source;
+    PairedTiming timing;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(makeIpsPatch(pair.source, pair.target));
+        timing.action(state, [&] { benchmark::DoNotOptimize(write(pair.source, pair.target)); });
+        timing.limit([&] {
+            benchmark::DoNotOptimize(std::memcmp(pair.source.data(), copy.data(), kRomSize));
+        });
     }
+    timing.report(state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
 }
-BENCHMARK(BM_MakeIpsPatch);
+
+void BM_MakeIpsPatch(benchmark::State& state) {
+    writerAgainstMemcmp(state, makeIpsPatch);
+}
+BENCHMARK(BM_MakeIpsPatch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MakeBpsPatch(benchmark::State& state) {
-    const BufferPair pair;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(makeBpsPatch(pair.source, pair.target));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
+    writerAgainstMemcmp(state, makeBpsPatch);
 }
-BENCHMARK(BM_MakeBpsPatch);
+BENCHMARK(BM_MakeBpsPatch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The patch of a stats edit on a ROM of either revision, with its size in bytes as the counter
 // "patch_bytes": argument 0 is the revision (0 A, 1 B), argument 1 the scope (0 one field, 1 the
