@@ -3,15 +3,10 @@
 #include "core/rom/anchor_set.h"
 #include "core/rom/rom_image.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace vexilon {
-
-// No ROM of either revision comes near this size; a larger file is a mistaken choice and is never
-// read into memory.
-inline constexpr std::int64_t kMaxRomFileSize = 64 * 1024 * 1024;
 
 // What outlives one action: the image of the last load, the anchors of the last load that
 // recognised a revision, and the path of that load, so a patch never applies them to another file.

@@ -1,8 +1,8 @@
 #include "core/patch/bps_patch.h"
 
-#include "core/flows/rom_state.h"
 #include "core/patch/crc32.h"
 #include "core/rom/little_endian.h"
+#include "core/rom/rom_image.h"
 
 #include <algorithm>
 #include <new>

@@ -9,6 +9,10 @@
 
 namespace vexilon {
 
+// No ROM of either revision comes near this size; a larger file is a mistaken choice and is never
+// read into memory.
+inline constexpr std::int64_t kMaxRomFileSize = 64 * 1024 * 1024;
+
 // The whole ROM file, iNES header included, as the last load read it or the last patch wrote it.
 class RomImage {
 public:
