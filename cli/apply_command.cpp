@@ -78,6 +78,11 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
                                      "patch it in place");
             return kExitUsage;
         }
+        // The stats may be the user's only copy of a mod's values.
+        if (!output->empty() && isSameFile(*output, options.stats)) {
+            context.report(*output + ": is the stats file itself, which apply does not overwrite");
+            return kExitUsage;
+        }
     }
     const TextFile content = readTextFile(context.files, options.stats, kMaxStatsSize);
     if (content.tooLarge) {

@@ -272,13 +272,15 @@ TEST_F(ApplyTest, AFailedWriteLeavesEveryFileAsItWas) {
     }
 }
 
-TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
+TEST_F(ApplyTest, RefusesToWriteOverTheRomTheStatsOrTwoOutputsAtOnce) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
     const std::string out = (m_dir / "out.ips").string();
     const std::vector<std::vector<std::string>> cases{
         {"apply", m_rom, good, "-o", m_rom},
         {"export", m_rom, "-o", m_rom},
         {"apply", m_rom, good, "--ips", (m_dir / "." / "game.nes").string()},
+        {"apply", m_rom, good, "--bps", good},
+        {"apply", m_rom, good, "-o", (m_dir / "." / "good.json").string()},
         {"apply", m_rom, good, "-o", out, "--ips", out},
         // An empty name is no name: it must not fall back to patching in place.
         {"apply", m_rom, good, "-o", ""},
@@ -292,6 +294,7 @@ TEST_F(ApplyTest, RefusesToWriteOverTheRomOrTwoOutputsAtOnce) {
         EXPECT_EQ(run.code, 2) << args.back();
         EXPECT_TRUE(run.err.starts_with("vexilon-stats: ")) << run.err;
         EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+        EXPECT_EQ(testing::readText(good), R"({"fields": [{"id": 58, "value": 1}]})");
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
