@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vexilon::posix {
@@ -52,7 +53,8 @@ std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
 }
 
 // $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
-// the user where it does not exist yet.
+// the user where it does not exist yet, with every folder on the way: a new account may have no
+// ~/.local at all.
 std::optional<std::string> stateBackupFolder(FailureNote& note) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
@@ -69,16 +71,16 @@ std::optional<std::string> stateBackupFolder(FailureNote& note) {
         }
         base = joinPath(home, ".local/state");
     }
-    std::string folder;
-    for (const std::string& part : {base, joinPath(base, "vexilon-stats-editor"),
-                                    joinPath(base, "vexilon-stats-editor/backups")}) {
-        folder = part;
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    const std::string folder = joinPath(base, "vexilon-stats-editor/backups");
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
             note.fail();
             return std::nullopt;
         }
+        if (slash == std::string::npos) {
+            return folder;
+        }
     }
-    return folder;
 }
 
 // A durable, verified copy of the original in the folder; its path, or nothing.

@@ -253,5 +253,40 @@ TEST(CommitRoute, InPlaceWithoutRoomBesideTheRomBacksUpToTheStateFolder) {
     }
 }
 
+// A state folder that does not exist yet is made with every missing folder on the way, as on a
+// new account that has no ~/.local yet, whether it comes from XDG_STATE_HOME or from HOME.
+TEST(CommitRoute, MakesTheStateFolderAndEveryFolderOnTheWayToIt) {
+    const struct {
+        const char* name;
+        const char* stateHome; // under the test's own folder, or empty to fall back on HOME
+        const char* backups;
+    } cases[] = {
+        {"from XDG_STATE_HOME", "deep/er/state", "deep/er/state/vexilon-stats-editor/backups"},
+        {"from HOME", "", "home/.local/state/vexilon-stats-editor/backups"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteRig r;
+        const fs::path root = r.stateHome.path();
+        const std::string stateHome = *c.stateHome == '\0' ? "" : (root / c.stateHome).string();
+        fs::create_directory(root / "home");
+        const ScopedEnvironment stateVariable{"XDG_STATE_HOME", stateHome};
+        const ScopedEnvironment homeVariable{"HOME", (root / "home").string()};
+        r.viewAndEdit();
+        vexilon_fault_disarm();
+        vexilon_fault_scope(r.rig.dir.path().c_str());
+        vexilon_fault_arm("create", vexilon_fault_count("create") + 1, EACCES, "onward");
+
+        r.rig.patch();
+
+        vexilon_fault_disarm();
+        EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+        EXPECT_TRUE(r.patched(r.path));
+        ASSERT_TRUE(fs::is_directory(root / c.backups));
+        EXPECT_TRUE(namesIn(root / c.backups).empty());
+        EXPECT_EQ(ownershipOf((root / c.backups).string()).mode, 0700u);
+    }
+}
+
 } // namespace
 } // namespace vexilon::testing
