@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace vexilon::posix {
@@ -102,6 +103,44 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// Makes a file at the path it is given; false with errno EEXIST when the name is taken already.
+using Claim = std::function<bool(const std::string& path)>;
+
+// Claims a fresh name "BASE.XXXXXXSUFFIX" in the folder, trying other names while they are
+// taken. The path, or nothing.
+std::optional<std::string> claimFreshName(const std::string& folder, const std::string& base,
+                                          std::string_view suffix, const Claim& claim,
+                                          FailureNote& note) {
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string path =
+            joinPath(folder, base + "." + randomSuffix() + std::string(suffix));
+        if (claim(path)) {
+            return path;
+        }
+        if (errno != EEXIST) {
+            note.fail();
+            return std::nullopt;
+        }
+    }
+    note.fail(EEXIST);
+    return std::nullopt;
+}
+
+// The claim, with its path registered for removal on a stop before it exists, so that no moment
+// is left uncovered, and withdrawn again when the claim fails.
+Claim whilePending(Claim claim) {
+    return [claim = std::move(claim)](const std::string& path) {
+        setPending(path);
+        if (claim(path)) {
+            return true;
+        }
+        const int error = errno;
+        clearPending();
+        errno = error;
+        return false;
+    };
+}
+
 // Errors with which a file system says it has no unnamed files, rather than that it refuses one.
 bool lacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
@@ -119,21 +158,17 @@ std::optional<NewFile> NewFile::create(const std::string& folder, std::string_vi
         note.fail();
         return std::nullopt;
     }
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::string path = joinPath(folder, "." + std::string(stem) + "." + randomSuffix());
-        setPending(path);
-        const int named = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (named >= 0) {
-            return NewFile(folder, std::string(stem), named, path);
-        }
-        clearPending();
-        if (errno != EEXIST) {
-            note.fail();
-            return std::nullopt;
-        }
+    int named = -1;
+    const Claim makeNamed = [&named](const std::string& path) {
+        named = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return named >= 0;
+    };
+    const auto path =
+        claimFreshName(folder, "." + std::string(stem), "", whilePending(makeNamed), note);
+    if (!path) {
+        return std::nullopt;
     }
-    note.fail(EEXIST);
-    return std::nullopt;
+    return NewFile(folder, std::string(stem), named, *path);
 }
 
 NewFile::NewFile(std::string folder, std::string stem, int fd, std::string namedPath)
@@ -162,35 +197,24 @@ bool NewFile::close(FailureNote& note) {
     return ::close(fd) == 0 || note.fail();
 }
 
-std::optional<std::string> NewFile::linkFresh(std::string_view prefix, std::string_view suffix,
-                                              bool pending, FailureNote& note) {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::string path = joinPath(m_folder, std::string(prefix) + m_stem + "." +
-                                                        randomSuffix() + std::string(suffix));
-        if (pending) {
-            setPending(path); // before the link, so no moment is left uncovered
-        }
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return path;
-        }
-        if (pending) {
-            clearPending();
-        }
-        if (errno != EEXIST) {
-            note.fail();
-            return std::nullopt;
-        }
+std::function<bool(const std::string&)> NewFile::linkAnother() const {
+    if (m_namedPath.empty()) {
+        return [self = "/proc/self/fd/" + std::to_string(m_fd)](const std::string& path) {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        };
     }
-    note.fail(EEXIST);
-    return std::nullopt;
+    // A link never takes an existing name, where a rename would replace it.
+    return [named = m_namedPath](const std::string& path) {
+        return ::link(named.c_str(), path.c_str()) == 0;
+    };
 }
 
 bool NewFile::replace(const std::string& target, FailureNote& note) {
     if (m_namedPath.empty()) {
         // The name is only given now that the content is complete, and for the moment until the
         // rename a stop removes it again.
-        const auto named = linkFresh(".", "", true, note);
+        const auto named =
+            claimFreshName(m_folder, "." + m_stem, "", whilePending(linkAnother()), note);
         if (!named) {
             return false;
         }
@@ -206,22 +230,8 @@ bool NewFile::replace(const std::string& target, FailureNote& note) {
 }
 
 std::optional<std::string> NewFile::keepAs(std::string_view suffix, FailureNote& note) {
-    std::optional<std::string> kept;
-    if (m_namedPath.empty()) {
-        kept = linkFresh("", suffix, false, note);
-    } else {
-        // A link never takes an existing name, where a rename would replace it.
-        for (int attempt = 0; attempt < kNameTries && !kept; ++attempt) {
-            const std::string path =
-                joinPath(m_folder, m_stem + "." + randomSuffix() + std::string(suffix));
-            if (::link(m_namedPath.c_str(), path.c_str()) == 0) {
-                kept = path;
-            } else if (errno != EEXIST) {
-                note.fail();
-                break;
-            }
-        }
-    }
+    const std::optional<std::string> kept =
+        claimFreshName(m_folder, m_stem, suffix, linkAnother(), note);
     if (!kept) {
         return std::nullopt;
     }

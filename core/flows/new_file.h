@@ -2,6 +2,7 @@
 
 #include "core/flows/posix_io.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,9 @@ private:
 
     // Closes the file, checked: closing is where a file system reports writes it had deferred.
     [[nodiscard]] bool close(FailureNote& note);
-    // Links the unnamed file under a fresh name "PREFIXSTEM.XXXXXXSUFFIX"; the path, or nothing.
-    // A pending name is removed should the process be stopped before it is renamed.
-    [[nodiscard]] std::optional<std::string>
-    linkFresh(std::string_view prefix, std::string_view suffix, bool pending, FailureNote& note);
+    // Gives the file one more name, the path it is given: through the process's handle while it
+    // has no name, else as a hard link of the name it has.
+    [[nodiscard]] std::function<bool(const std::string&)> linkAnother() const;
 
     std::string m_folder;
     std::string m_stem;
