@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -47,7 +48,12 @@ public:
         if (path.size() >= sizeof g_pendingPath) {
             return;
         }
+        // The fences keep the compiler from moving the copy of the name past the flags that tell
+        // the handler whether it may read it.
+        g_pending = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         g_pending = 1;
         for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
             struct sigaction current {};
