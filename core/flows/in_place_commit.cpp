@@ -167,6 +167,8 @@ InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std
     if (ranges.empty() && content.size() == oldSize) {
         return {true, {}};
     }
+    // From the backup until it is removed again, a stop waits for the commit's end.
+    const StopsHeldOff stopsHeldOff;
     const std::optional<std::string> backup = backUp(path, *original, note);
     if (!backup) {
         return {}; // nothing was written: without a copy the file is not touched

@@ -1,6 +1,7 @@
 #include "core/flows/new_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,6 +247,21 @@ std::optional<std::string> NewFile::keepAs(std::string_view suffix, FailureNote&
         return std::nullopt;
     }
     return kept;
+}
+
+StopsHeldOff::StopsHeldOff() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals) {
+        sigaddset(&stops, signal);
+    }
+    m_held = ::pthread_sigmask(SIG_BLOCK, &stops, &m_previous) == 0;
+}
+
+StopsHeldOff::~StopsHeldOff() {
+    if (m_held) {
+        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
 }
 
 } // namespace vexilon::posix

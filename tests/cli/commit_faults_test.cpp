@@ -235,9 +235,10 @@ INSTANTIATE_TEST_SUITE_P(Routes, CommitFaults, ::testing::ValuesIn(kRoutes), [](
 });
 
 // A stop by SIGTERM or SIGINT at every call the tool makes in the ROM's folder: the ROM is the old
-// content or the new one, whole, and nothing else is left beside it.
+// content or the new one, whole, and nothing else is left beside it, not even the backup of an
+// in-place patch.
 TEST(CommitStops, AStopAtAnyMomentLeavesTheOldOrTheNewContentAndNoStrayFile) {
-    for (const Route& route : {kRoutes[0], kRoutes[1]}) {
+    for (const Route& route : {kRoutes[0], kRoutes[1], kRoutes[2]}) {
         std::vector<std::uint8_t> patched;
         int calls = 0;
         {
@@ -259,7 +260,7 @@ TEST(CommitStops, AStopAtAnyMomentLeavesTheOldOrTheNewContentAndNoStrayFile) {
                 EXPECT_EQ(run.signal, signal) << run.err;
                 const auto now = readFileBytes(scene.rom);
                 EXPECT_TRUE(now == scene.original || now == patched);
-                EXPECT_EQ(namesIn(scene.romDir.path()), std::vector<std::string>{"rom.nes"});
+                EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
             }
         }
     }
