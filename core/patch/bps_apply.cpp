@@ -13,10 +13,9 @@ namespace vexilon {
 
 namespace {
 
-constexpr std::string_view kMagic = "BPS1";
 constexpr std::size_t kFooterSize = 12;
 // The magic, three one-byte numbers (sizes and metadata length) and the footer.
-constexpr std::size_t kSmallestPatch = kMagic.size() + 3 + kFooterSize;
+constexpr std::size_t kSmallestPatch = kBpsMagic.size() + 3 + kFooterSize;
 // Eight bytes of seven bits already say more than any file here can hold.
 constexpr int kLongestNumber = 8;
 
@@ -73,10 +72,8 @@ public:
 
 private:
     std::span<const std::uint8_t> m_patch;
-    std::size_t m_at = kMagic.size();
+    std::size_t m_at = kBpsMagic.size();
 };
-
-enum class BpsAction : std::uint64_t { SourceRead, TargetRead, SourceCopy, TargetCopy };
 
 // Applies the actions, with every read and write checked against the patch, the source and the
 // promised target size.
@@ -189,7 +186,8 @@ private:
 };
 
 AppliedPatch readBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch) {
-    if (patch.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), patch.begin())) {
+    if (patch.size() < kBpsMagic.size() ||
+        !std::equal(kBpsMagic.begin(), kBpsMagic.end(), patch.begin())) {
         return failed("not a BPS patch: it does not begin with \"BPS1\"");
     }
     if (patch.size() < kSmallestPatch) {

@@ -12,13 +12,6 @@ namespace vexilon {
 
 namespace {
 
-enum class BpsAction : std::uint8_t {
-    SourceRead = 0,
-    TargetRead = 1,
-    SourceCopy = 2,
-    TargetCopy = 3
-};
-
 // Seven bits a byte, low first, the last byte marked by its top bit; each continuation takes one
 // off the rest so that every number has exactly one encoding.
 void appendNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
@@ -354,8 +347,7 @@ std::vector<PlannedAction> planActions(std::span<const std::uint8_t> source,
 PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
                          std::span<const std::uint8_t> target) {
     std::vector<std::uint8_t> out;
-    constexpr std::string_view kMagic = "BPS1";
-    out.insert(out.end(), kMagic.begin(), kMagic.end());
+    out.insert(out.end(), kBpsMagic.begin(), kBpsMagic.end());
     appendNumber(out, source.size());
     appendNumber(out, target.size());
     appendNumber(out, 0);

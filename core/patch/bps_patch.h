@@ -4,14 +4,21 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vexilon {
 
-// "BPS1", the source size, the target size and empty metadata as variable-length numbers, then
-// the actions, then the little-endian CRC-32s of the source, the target and the patch itself.
-// Each stretch of the target is written by whichever of SourceRead, TargetRead, SourceCopy and
-// TargetCopy encodes it in the fewest bytes, a copy's distance included; copies are looked for
-// near the stretch and near where the last copy ended. Never fails.
+// "BPS1", the source size, the target size and the metadata's length as variable-length numbers,
+// the metadata, the actions, then the little-endian CRC-32s of the source, the target and the
+// patch itself.
+inline constexpr std::string_view kBpsMagic = "BPS1";
+// What the two low bits of an action's number say; the rest is its length less one.
+enum class BpsAction : std::uint8_t { SourceRead, TargetRead, SourceCopy, TargetCopy };
+
+// A patch of that layout with empty metadata. Each stretch of the target is written by whichever of
+// SourceRead, TargetRead, SourceCopy and TargetCopy encodes it in the fewest bytes, a copy's
+// distance included; copies are looked for near the stretch and near where the last copy ended.
+// Never fails.
 [[nodiscard]] PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
                                        std::span<const std::uint8_t> target);
 

@@ -9,8 +9,6 @@ namespace vexilon {
 
 namespace {
 
-constexpr std::string_view kHeader = "PATCH";
-constexpr std::string_view kEnd = "EOF";
 constexpr std::size_t kTruncationSize = 3;
 constexpr std::size_t kRleBodySize = 3;
 
@@ -55,17 +53,17 @@ std::string recordAt(std::size_t at) {
 
 AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch) {
     IpsReader reader(patch);
-    if (!reader.startsWith(kHeader)) {
+    if (!reader.startsWith(kIpsHeader)) {
         return failed("not an IPS patch: it does not begin with \"PATCH\"");
     }
-    reader.skip(kHeader.size());
+    reader.skip(kIpsHeader.size());
     std::vector<std::uint8_t> target(source.begin(), source.end());
     // A record at the offset that reads "EOF" cannot be told from the end, so the end wins.
-    while (!reader.startsWith(kEnd)) {
+    while (!reader.startsWith(kIpsEnd)) {
         const std::size_t start = reader.at();
         if (reader.left() < kIpsRecordHeaderSize) {
-            return failed(reader.left() < kEnd.size() ? "the patch ends before its \"EOF\""
-                                                      : recordAt(start) + " is cut short");
+            return failed(reader.left() < kIpsEnd.size() ? "the patch ends before its \"EOF\""
+                                                         : recordAt(start) + " is cut short");
         }
         const std::size_t offset = reader.number(3);
         std::size_t size = reader.number(2);
@@ -100,7 +98,7 @@ AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::
             std::copy(bytes.begin(), bytes.end(), into);
         }
     }
-    reader.skip(kEnd.size());
+    reader.skip(kIpsEnd.size());
     if (reader.left() == kTruncationSize) {
         const std::size_t size = reader.number(kTruncationSize);
         if (size > target.size()) {

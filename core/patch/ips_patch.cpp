@@ -142,7 +142,7 @@ private:
 class IpsBuilder {
 public:
     explicit IpsBuilder(std::span<const std::uint8_t> target) : m_target(target) {
-        append("PATCH");
+        append(kIpsHeader);
     }
 
     // Writes [begin, end) of the target as records of at most the largest record size.
@@ -169,7 +169,7 @@ public:
     }
 
     [[nodiscard]] std::vector<std::uint8_t> finish() {
-        append("EOF");
+        append(kIpsEnd);
         return std::move(m_out);
     }
 

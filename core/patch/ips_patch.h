@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vexilon {
 
 // "PATCH", then records of a 3-byte big-endian offset, a 2-byte big-endian size and the bytes,
 // then "EOF". Offsets count from the start of the file, header included.
+inline constexpr std::string_view kIpsHeader = "PATCH";
+inline constexpr std::string_view kIpsEnd = "EOF";
 inline constexpr std::size_t kIpsMaxTargetSize = std::size_t{1} << 24;
 inline constexpr std::size_t kIpsRecordHeaderSize = 5;
 inline constexpr std::size_t kIpsMaxRecordSize = 0xFFFF;

@@ -13,10 +13,10 @@ std::optional<PatchKind> patchKindOf(std::span<const std::uint8_t> bytes) noexce
         return bytes.size() >= magic.size() &&
                std::equal(magic.begin(), magic.end(), bytes.begin());
     };
-    if (startsWith("PATCH")) {
+    if (startsWith(kIpsHeader)) {
         return PatchKind::Ips;
     }
-    if (startsWith("BPS1")) {
+    if (startsWith(kBpsMagic)) {
         return PatchKind::Bps;
     }
     return std::nullopt;
