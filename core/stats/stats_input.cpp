@@ -75,6 +75,13 @@ StatsInput parseCsvStats(std::string_view content, EntryList& list) {
         return list.failed(
             list.fault(headerPlace, "not CSV: the header names no \"id\" and \"value\" columns"));
     }
+    // Which of two equal columns is meant cannot be told, so neither is taken.
+    for (const std::string_view name : {"id", "value"}) {
+        if (std::count(header.fields.begin(), header.fields.end(), name) > 1) {
+            return list.failed(
+                list.fault(headerPlace, "the header names \"" + std::string(name) + "\" twice"));
+        }
+    }
     for (std::size_t r = 1; r < document.records.size(); ++r) {
         const CsvRecord& record = document.records[r];
         const std::string place = "line " + std::to_string(record.line);

@@ -141,6 +141,13 @@ public:
                 }
                 m_sawFields = true;
             }
+            // A parser keeps the last of two equal keys, a reader's eye the first; neither is
+            // taken.
+            if (m_open.back() == Level::Element &&
+                ((m_key == "id" && m_id.kind != Token::Kind::Missing) ||
+                 (m_key == "value" && m_value.kind != Token::Kind::Missing))) {
+                setFault(elementPlace(), "\"" + m_key + "\" is given twice");
+            }
         }
         return true;
     }
