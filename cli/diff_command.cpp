@@ -11,14 +11,29 @@ namespace vexilon {
 
 namespace {
 
-// The bytes of the file when its content makes it a patch; anything else is left to the load,
-// to be read as a ROM or refused with the load's own message.
-std::optional<std::vector<std::uint8_t>> patchBytes(FileService& files, const std::string& path) {
+struct SecondFile {
+    // The file's bytes when its content makes it a patch.
+    std::optional<std::vector<std::uint8_t>> patch;
+    bool read = false;
+};
+
+// A patch by its content; anything else is left to the load, to be read as a ROM or refused with
+// the load's own message.
+SecondFile secondFileOf(FileService& files, const std::string& path) {
     DocumentBytes document = readDocument(files, path, kMaxPatchFileSize);
-    if (!document.bytes || !patchKindOf(*document.bytes)) {
-        return std::nullopt;
+    SecondFile file;
+    file.read = document.bytes.has_value();
+    if (file.read && patchKindOf(*document.bytes)) {
+        file.patch = std::move(document.bytes);
     }
-    return std::move(document.bytes);
+    return file;
+}
+
+// The load's message does not say which of the two files it is about.
+void nameTheFile(const CliContext& context, const std::string& path, std::string_view what) {
+    if (!path.empty()) {
+        context.report(path + ": " + std::string(what));
+    }
 }
 
 } // namespace
@@ -30,13 +45,22 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     constexpr int kTrouble = 2;
     const std::optional<LoadedRom> a = LoadedRom::load(context, context.files, options.romA);
     if (!a) {
+        nameTheFile(context, options.romA, "the first ROM does not load");
         return kTrouble;
     }
-    const std::optional<std::vector<std::uint8_t>> patch = patchBytes(context.files, options.romB);
+    const SecondFile second = secondFileOf(context.files, options.romB);
+    const std::optional<std::vector<std::uint8_t>>& patch = second.patch;
     const std::optional<LoadedRom> b = patch
                                            ? loadPatched(context, *a, options.romB, *patch)
                                            : LoadedRom::load(context, context.files, options.romB);
     if (!b) {
+        // A patch's own faults are told under its name already.
+        if (!patch) {
+            nameTheFile(context, options.romB,
+                        second.read ? "neither a ROM that loads nor an IPS (\"PATCH\") or BPS "
+                                      "(\"BPS1\") patch"
+                                    : "the second ROM does not load");
+        }
         return kTrouble;
     }
     bool different = false;

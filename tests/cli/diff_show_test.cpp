@@ -56,16 +56,31 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
         EXPECT_EQ(run.out, c.out) << c.b;
         EXPECT_EQ(run.err, "");
     }
-    // The system's reason follows the flow's text where the system gave one.
-    const std::pair<std::string, std::string> missingCases[] = {
-        {(dir / "missing.nes").string(),
-         "vexilon-stats: Cant read file (No such file or directory)\n"},
-        {"", "vexilon-stats: Cant read file\n"},
+    // The system's reason follows the flow's text where the system gave one, and a last line
+    // names the file, since the flow's text does not say which of the two it is about.
+    const std::string missing = (dir / "missing.nes").string();
+    const std::string junk = (dir / "mod.ips").string();
+    testing::writeText(junk, "<html>not found</html>");
+    const struct {
+        std::string a;
+        std::string b;
+        std::string err;
+    } troubles[] = {
+        {a, missing,
+         "vexilon-stats: Cant read file (No such file or directory)\nvexilon-stats: " + missing +
+             ": the second ROM does not load\n"},
+        {a, "", "vexilon-stats: Cant read file\n"},
+        {a, junk,
+         "vexilon-stats: Unknown ROM\nvexilon-stats: " + junk +
+             ": neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch\n"},
+        {junk, a,
+         "vexilon-stats: Unknown ROM\nvexilon-stats: " + junk + ": the first ROM does not load\n"},
     };
-    for (const auto& [missing, message] : missingCases) {
-        const auto trouble = runTool({"diff", a, missing});
-        EXPECT_EQ(trouble.code, 2);
-        EXPECT_EQ(trouble.err, message);
+    for (const auto& t : troubles) {
+        const auto trouble = runTool({"diff", t.a, t.b});
+        EXPECT_EQ(trouble.code, 2) << t.a << ' ' << t.b;
+        EXPECT_EQ(trouble.out, "") << t.a << ' ' << t.b;
+        EXPECT_EQ(trouble.err, t.err);
     }
 }
 
