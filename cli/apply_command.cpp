@@ -4,13 +4,14 @@
 #include "cli/field_lines.h"
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
-#include "core/flows/memory_file_service.h"
 #include "core/flows/patch_flow.h"
+#include "core/flows/table_order.h"
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
 #include "core/stats/stats_input.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,43 @@ bool patchThrough(const CliContext& context, LoadedRom& rom, FileService& files,
     reportBounded(context, edited, rom.store());
     return !host.failed();
 }
+
+// The loaded ROM as the only file, for a patch that must not reach the ROM's own file: it reads
+// as the image the load holds, and a commit keeps nothing, since the patch flow makes what it
+// committed its own image. So the ROM is held once as it was and once as patched, no more.
+class DetachedRomFiles final : public FileService {
+public:
+    DetachedRomFiles(std::string path, RomImage rom)
+        : m_path(std::move(path)), m_rom(std::move(rom)) {}
+
+    std::int64_t sizeByName(const std::string& path) override {
+        return path == m_path ? static_cast<std::int64_t>(m_rom.size()) : -1;
+    }
+    std::unique_ptr<RomFile> openForReading(const std::string& path) override {
+        return path == m_path ? std::make_unique<File>(m_rom) : nullptr;
+    }
+    std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override {
+        return openForReading(path);
+    }
+    bool writeNewFile(const std::string&, std::span<const std::uint8_t>) override { return false; }
+
+private:
+    class File final : public RomFile {
+    public:
+        explicit File(const RomImage& rom) : m_rom(rom) {}
+        std::int64_t size() override { return static_cast<std::int64_t>(m_rom.size()); }
+        std::optional<std::vector<std::uint8_t>> readWhole() override {
+            return std::vector<std::uint8_t>(m_rom.bytes().begin(), m_rom.bytes().end());
+        }
+        bool commit(std::span<const std::uint8_t>) override { return true; }
+
+    private:
+        const RomImage& m_rom;
+    };
+
+    std::string m_path;
+    RomImage m_rom;
+};
 
 // The patch from the ROM as it is to the patched bytes, written to its file.
 bool writePatch(const CliContext& context, const std::string& path, const PatchResult& patch) {
@@ -115,24 +153,22 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
                                                                         : kExitFailure;
     }
 
-    // Every check and message of the real patch, against a copy of the ROM in memory. The
-    // patch makes the loaded image its own result, so the ROM as it is stays here.
-    const std::vector<std::uint8_t> original(rom->bytes().begin(), rom->bytes().end());
-    MemoryFileService memory;
-    memory.setFile(rom->path(), original);
-    if (!patchThrough(context, *rom, memory, nullptr)) {
+    // Every check and message of the real patch, against the ROM as loaded; the patch makes the
+    // loaded image its own result, so the ROM as it is stays here, sharing the loaded bytes.
+    const RomImage original = *rom->state().image;
+    DetachedRomFiles detached(rom->path(), original);
+    if (!patchThrough(context, *rom, detached, nullptr)) {
         return kExitFailure;
     }
     const std::span<const std::uint8_t> patched = rom->bytes();
 
     if (options.dryRun) {
-        const std::optional<LoadedRom> after = LoadedRom::load(context, memory, rom->path());
-        if (!after) {
-            return kExitFailure;
-        }
+        // What a view of the patched ROM would show, read from the patched bytes themselves.
+        FieldStore after;
+        decodeAllTables(*rom->state().image, *rom->state().selected, after);
         for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-            if (textOf(loaded, id) != after->store().text(id)) {
-                context.out << changeLine(id, textOf(loaded, id), after->store().text(id)) << '\n';
+            if (textOf(loaded, id) != after.text(id)) {
+                context.out << changeLine(id, textOf(loaded, id), after.text(id)) << '\n';
             }
         }
         return kExitSuccess;
@@ -141,9 +177,9 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     if (!options.output.empty()) {
         written = writeOutputFile(context, options.output, patched);
     } else if (!options.ips.empty()) {
-        written = writePatch(context, options.ips, makeIpsPatch(original, patched));
+        written = writePatch(context, options.ips, makeIpsPatch(original.bytes(), patched));
     } else {
-        written = writePatch(context, options.bps, makeBpsPatch(original, patched));
+        written = writePatch(context, options.bps, makeBpsPatch(original.bytes(), patched));
     }
     return written ? kExitSuccess : kExitFailure;
 }

@@ -90,9 +90,7 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
     }
     // After an empty file the held image is the one the last recognising load read, so the
     // selection already names that load's path and keeps it.
-    for (const TableDecoder decode : kDecodeOrder) {
-        decode(image, *state.selected, store);
-    }
+    decodeAllTables(image, *state.selected, store);
     host.fieldsLoaded();
 }
 

@@ -23,6 +23,13 @@ inline constexpr std::array<TableDecoder, 8> kDecodeOrder{
     decodeEnergyAndSwTime, decodeHitTable,        decodeFireLimits,   decodeEnemyStats,
 };
 
+// Every table of the image into the store, as a load does once the revision is known.
+inline void decodeAllTables(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
+    for (const TableDecoder decode : kDecodeOrder) {
+        decode(image, anchors, store);
+    }
+}
+
 // The order in which a patch encodes them: the lightning energy use first, the tick speeds last.
 inline constexpr std::array<TableEncoder, 8> kEncodeOrder{
     encodeLightningEnergy, encodeWeaponDamage, encodeArmorDamage, encodeEnergyAndSwTime,

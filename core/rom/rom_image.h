@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -16,9 +17,10 @@ inline constexpr std::int64_t kMaxRomFileSize = 64 * 1024 * 1024;
 // The whole ROM file, iNES header included, as the last load read it or the last patch wrote it.
 class RomImage {
 public:
-    explicit RomImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit RomImage(std::vector<std::uint8_t> bytes)
+        : m_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
 
-    [[nodiscard]] std::size_t size() const noexcept { return m_bytes.size(); }
+    [[nodiscard]] std::size_t size() const noexcept { return m_bytes->size(); }
     [[nodiscard]] bool contains(std::size_t offset, std::size_t count = 1) const noexcept;
 
     // Throws std::out_of_range outside the image: a table that reads there has a wrong layout.
@@ -26,10 +28,11 @@ public:
     // The little-endian word at offset, or nothing when its four bytes are not all inside.
     [[nodiscard]] std::optional<std::uint32_t> wordAt(std::size_t offset) const noexcept;
 
-    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return m_bytes; }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return *m_bytes; }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    // Never changed once made, so a copy of an image shares its bytes instead of doubling them.
+    std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
 };
 
 } // namespace vexilon
