@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -39,13 +40,16 @@ QWidget* plainControl(const ControlSpec& spec, QWidget* area) {
 std::unique_ptr<QWidget> plainWidgets() {
     auto area = std::make_unique<QWidget>();
     area->setFixedSize(kClientWidth, kClientHeight);
-    for (const ControlSpec& spec : controlLayout()) {
-        plainControl(spec, area.get())->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    for (const std::span<const ControlSpec> controls : {controlLayout(), shareButtons()}) {
+        for (const ControlSpec& spec : controls) {
+            plainControl(spec, area.get())->setGeometry(spec.x, spec.y, spec.width, spec.height);
+        }
     }
     return area;
 }
 
-// Both are destroyed outside their timing.
+// Both are destroyed outside their timing, and the events their building posted are handled
+// there too, so that no queue grows from one iteration to the next.
 void BM_WindowAgainstPlainWidgets(benchmark::State& state) {
     FieldStore store;
     PairedTiming timing;
@@ -54,6 +58,10 @@ void BM_WindowAgainstPlainWidgets(benchmark::State& state) {
         std::unique_ptr<QWidget> plain;
         timing.action(state, [&] { window = std::make_unique<MainWindow>(store); });
         timing.limit([&] { plain = plainWidgets(); });
+        window.reset();
+        plain.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     timing.report(state);
 }
