@@ -58,7 +58,17 @@ Replaced replaceThroughNewFile(int held, const struct stat& status, const std::s
     if (!file || !posix::copyTraits(held, status, file->fd(), setUp)) {
         return Replaced::CannotKeep;
     }
-    if (!fill(*file, content, note) || !file->replace(target, note)) {
+    if (!fill(*file, content, note)) {
+        return Replaced::Failed;
+    }
+    FailureNote renaming;
+    if (!file->replace(target, renaming)) {
+        // A file mounted on its own name, as a container is given one, takes no rename over it;
+        // its content can still be rewritten.
+        if (renaming.error() == EBUSY) {
+            return Replaced::CannotKeep;
+        }
+        note.fail(renaming.error());
         return Replaced::Failed;
     }
     // The new content is in place and verified by now; a folder that cannot be synced only

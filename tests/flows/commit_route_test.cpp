@@ -168,6 +168,8 @@ TEST(CommitRoute, FallsBackInPlaceWhenTheNewFileCannotKeepEverything) {
         // A group member patching a file of a shared group folder: the owner cannot be given.
         {"the owner cannot be given", "fchown", EPERM},
         {"an attribute cannot be copied", "fsetxattr", ENOSPC},
+        // A file that a container is given is mounted on its own name.
+        {"the rom is a mount point", "rename", EBUSY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
