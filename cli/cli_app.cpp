@@ -49,9 +49,10 @@ void configureShow(CLI::App& command, CliOptions& options) {
 void configureExport(CLI::App& command, CliOptions& options) {
     ExportOptions& o = options.exportFields;
     command.add_option("ROM", o.rom, "the .nes file")->required();
-    command.add_option("--format", o.format, "json or csv")
-        ->check(CLI::IsMember({"json", "csv"}))
-        ->capture_default_str();
+    command
+        .add_option("--format", o.format,
+                    "json or csv (default: from the ending of FILE, else json)")
+        ->check(CLI::IsMember({"json", "csv"}));
     command.add_option("-o,--output", o.output, "write to FILE instead of standard output")
         ->type_name("FILE")
         ->check(kFileName);

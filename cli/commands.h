@@ -14,7 +14,8 @@ struct ShowOptions {
 
 struct ExportOptions {
     std::string rom;
-    std::string format = "json";
+    // Empty: taken from the ending of the output's name, JSON where it tells neither.
+    std::string format;
     std::string output;
     std::string patch;
 };

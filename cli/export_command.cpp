@@ -9,7 +9,10 @@
 namespace vexilon {
 
 int runExport(const ExportOptions& options, const CliContext& context) {
-    const std::optional<StatsFormat> format = formatFromName(options.format);
+    // As apply reads a document, by its ending: "-o stats.csv" is CSV.
+    const std::optional<StatsFormat> format =
+        !options.format.empty() ? formatFromName(options.format)
+                                : formatFromPath(options.output).value_or(StatsFormat::Json);
     if (!format) {
         context.report("--format: \"" + options.format + "\" is neither json nor csv");
         return kExitUsage;

@@ -84,6 +84,38 @@ TEST_P(ExportTest, OutputFileHoldsWhatStandardOutputWouldShow) {
     }
 }
 
+// The output's ending chooses the format, as it does for the document that apply reads, so
+// that what export writes under a name is what apply reads back from it.
+TEST_P(ExportTest, TheFormatFollowsTheEndingOfTheOutputUnlessGiven) {
+    const std::string json = runTool({"export", m_rom}).out;
+    const std::string csv = runTool({"export", m_rom, "--format", "csv"}).out;
+    const struct {
+        const char* name;
+        std::vector<std::string> format;
+        std::string text;
+    } cases[] = {
+        {"stats.csv", {}, csv},
+        {"STATS.CSV", {}, csv},
+        {"stats.json", {}, json},
+        {"stats.txt", {}, json},
+        {"stats.csv", {"--format", "json"}, json},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (m_dir / c.name).string();
+        std::vector<std::string> args{"export", m_rom, "-o", file};
+        args.insert(args.end(), c.format.begin(), c.format.end());
+        const auto run = runTool(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(testing::readText(file), c.text) << c.name;
+        std::filesystem::remove(file);
+    }
+    const std::string file = (m_dir / "stats.csv").string();
+    ASSERT_EQ(runTool({"export", m_rom, "-o", file}).code, 0);
+    const auto applied = runTool({"apply", m_rom, file, "--dry-run"});
+    EXPECT_EQ(applied.code, 0) << applied.err;
+    EXPECT_EQ(applied.out, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Revisions, ExportTest,
                          ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
                          [](const auto& info) {
