@@ -1,10 +1,10 @@
-#include "core/flows/table_order.h"
 #include "core/rom/anchor_set.h"
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/rom_revision.h"
 #include "core/tables/field_catalog.h"
+#include "core/tables/table_order.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,23 +24,11 @@ std::vector<std::uint8_t> digitImageBytes() {
     return bytes;
 }
 
-void decodeAll(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    for (const TableDecoder decode : kDecodeOrder) {
-        decode(image, anchors, store);
-    }
-}
-
-void encodeAll(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    for (const TableEncoder encode : kEncodeOrder) {
-        encode(store, anchors, writer);
-    }
-}
-
 void BM_DecodeAllTables(benchmark::State& state) {
     const RomImage image(digitImageBytes());
     FieldStore store;
     for (auto _ : state) {
-        decodeAll(image, kAnchorsRevisionA, store);
+        decodeAllTables(image, kAnchorsRevisionA, store);
         benchmark::DoNotOptimize(store.text(kLastFieldId).data());
     }
 }
@@ -49,10 +37,10 @@ BENCHMARK(BM_DecodeAllTables);
 void BM_EncodeAllTables(benchmark::State& state) {
     const RomImage image(digitImageBytes());
     FieldStore store;
-    decodeAll(image, kAnchorsRevisionA, store);
+    decodeAllTables(image, kAnchorsRevisionA, store);
     MemoryByteWriter writer(digitImageBytes());
     for (auto _ : state) {
-        encodeAll(store, kAnchorsRevisionA, writer);
+        encodeAllTables(store, kAnchorsRevisionA, writer);
         benchmark::DoNotOptimize(writer.bytes().data());
     }
 }

@@ -5,10 +5,10 @@
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
 #include "core/flows/patch_flow.h"
-#include "core/flows/table_order.h"
 #include "core/patch/bps_patch.h"
 #include "core/patch/ips_patch.h"
 #include "core/stats/stats_input.h"
+#include "core/tables/table_order.h"
 
 #include <array>
 #include <memory>

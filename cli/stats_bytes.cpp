@@ -1,7 +1,7 @@
 #include "cli/stats_bytes.h"
 
-#include "core/flows/table_order.h"
 #include "core/rom/byte_writer.h"
+#include "core/tables/table_order.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,9 +15,7 @@ std::vector<bool> statsBytesOf(const LoadedRom& rom) {
     MemoryByteWriter writer(std::vector<std::uint8_t>(rom.bytes().begin(), rom.bytes().end()));
     // A bound may rewrite a text; the ROM's own fields stay as they were loaded.
     FieldStore store = rom.store();
-    for (const TableEncoder encode : kEncodeOrder) {
-        encode(store, rom.anchors(), writer);
-    }
+    encodeAllTables(store, rom.anchors(), writer);
     std::vector<bool> written(rom.bytes().size());
     for (std::size_t offset = 0; offset < written.size(); ++offset) {
         written[offset] = writer.wasWritten(offset);

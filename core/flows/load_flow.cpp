@@ -1,8 +1,8 @@
 #include "core/flows/load_flow.h"
 
 #include "core/flows/messages.h"
-#include "core/flows/table_order.h"
 #include "core/rom/rom_revision.h"
+#include "core/tables/table_order.h"
 
 #include <new>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "core/flows/patch_flow.h"
 
 #include "core/flows/messages.h"
-#include "core/flows/table_order.h"
 #include "core/rom/byte_writer.h"
+#include "core/tables/table_order.h"
 
 #include <algorithm>
 #include <exception>
@@ -42,9 +42,7 @@ PatchOutcome writeFields(FieldStore& store, RomState& state, FileService& files,
             return {&messages::kRomChanged, {}};
         }
         MemoryByteWriter writer(std::move(*bytes));
-        for (const TableEncoder encode : kEncodeOrder) {
-            encode(store, *state.selected, writer);
-        }
+        encodeAllTables(store, *state.selected, writer);
         if (!file->commit(writer.bytes())) {
             std::string keptIn = file->originalKeptIn();
             return {keptIn.empty() ? &messages::kCantWriteRom : &messages::kOriginalKeptIn,

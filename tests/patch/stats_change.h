@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/flows/table_order.h"
 #include "core/rom/byte_writer.h"
 #include "core/rom/field_value.h"
 #include "core/rom/little_endian.h"
 #include "core/rom/rom_revision.h"
+#include "core/tables/table_order.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,18 +26,14 @@ struct StatsChange {
 inline FieldStore decodeAll(const std::vector<std::uint8_t>& bytes, const AnchorSet& anchors) {
     FieldStore store;
     const RomImage image(bytes);
-    for (const TableDecoder decode : kDecodeOrder) {
-        decode(image, anchors, store);
-    }
+    decodeAllTables(image, anchors, store);
     return store;
 }
 
 inline std::vector<std::uint8_t> encodeAll(std::vector<std::uint8_t> bytes, FieldStore store,
                                            const AnchorSet& anchors) {
     MemoryByteWriter writer(std::move(bytes));
-    for (const TableEncoder encode : kEncodeOrder) {
-        encode(store, anchors, writer);
-    }
+    encodeAllTables(store, anchors, writer);
     return writer.takeBytes();
 }
 

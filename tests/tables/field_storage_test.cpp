@@ -1,7 +1,7 @@
 #include "core/tables/field_storage.h"
 
-#include "core/flows/table_order.h"
 #include "core/rom/field_value.h"
+#include "core/tables/table_order.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/tables/table_test_support.h"
 
@@ -17,9 +17,7 @@ namespace {
 [[nodiscard]] std::vector<std::uint8_t> patched(FieldStore store, const AnchorSet& anchors,
                                                 const std::vector<std::uint8_t>& file) {
     MemoryByteWriter writer(file);
-    for (const TableEncoder encode : kEncodeOrder) {
-        encode(store, anchors, writer);
-    }
+    encodeAllTables(store, anchors, writer);
     return writer.bytes();
 }
 
@@ -40,9 +38,7 @@ TEST(FieldStorage, NamesEveryByteThatALoadReadsAndAPatchWritesForTheField) {
         const testing::RomFixture rom(revision);
         const AnchorSet& anchors = rom.anchors();
         FieldStore loaded;
-        for (const TableDecoder decode : kDecodeOrder) {
-            decode(rom.image(), anchors, loaded);
-        }
+        decodeAllTables(rom.image(), anchors, loaded);
         const std::vector<std::uint8_t> unedited = patched(loaded, anchors, rom.bytes());
 
         for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
@@ -73,9 +69,7 @@ TEST(FieldStorage, NamesEveryByteThatALoadReadsAndAPatchWritesForTheField) {
             }
 
             FieldStore reloaded;
-            for (const TableDecoder decode : kDecodeOrder) {
-                decode(RomImage(bytes), anchors, reloaded);
-            }
+            decodeAllTables(RomImage(bytes), anchors, reloaded);
             EXPECT_EQ(reloaded.text(id), value);
         }
     }

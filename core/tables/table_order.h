@@ -36,4 +36,11 @@ inline constexpr std::array<TableEncoder, 8> kEncodeOrder{
     encodeHitTable,        encodeFireLimits,   encodeEnemyStats,  encodeTickSpeeds,
 };
 
+// Every field of the store into the writer's bytes, as a patch does.
+inline void encodeAllTables(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+    for (const TableEncoder encode : kEncodeOrder) {
+        encode(store, anchors, writer);
+    }
+}
+
 } // namespace vexilon
