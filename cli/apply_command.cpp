@@ -171,7 +171,7 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
                 context.out << changeLine(id, textOf(loaded, id), after.text(id)) << '\n';
             }
         }
-        return kExitSuccess;
+        return context.outputWritten() ? kExitSuccess : kExitFailure;
     }
     bool written = true;
     if (!options.output.empty()) {

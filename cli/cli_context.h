@@ -25,6 +25,9 @@ struct CliContext {
 
     // "vexilon-stats: <text>" on the error stream.
     void report(std::string_view text) const;
+    // Whether everything printed as a command's result reached the output stream; a full disk
+    // or a closed pipe behind it is reported here.
+    [[nodiscard]] bool outputWritten() const;
 };
 
 } // namespace vexilon

@@ -81,6 +81,9 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
                         << " outside the stats\n";
         }
     }
+    if (!context.outputWritten()) {
+        return kTrouble;
+    }
     return different ? kDifferent : kSame;
 }
 

@@ -41,7 +41,7 @@ int runExport(const ExportOptions& options, const CliContext& context) {
                                  : fieldsAsCsv(rom->store());
     if (options.output.empty()) {
         context.out << text;
-        return kExitSuccess;
+        return context.outputWritten() ? kExitSuccess : kExitFailure;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     return writeOutputFile(context, options.output, {bytes, text.size()}) ? kExitSuccess

@@ -18,7 +18,7 @@ int runShow(const ShowOptions& options, const CliContext& context) {
         }
     }
     writeShowReport(context.out, *rom);
-    return kExitSuccess;
+    return context.outputWritten() ? kExitSuccess : kExitFailure;
 }
 
 } // namespace vexilon

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sstream>
+#include <streambuf>
 
 namespace vexilon {
 namespace {
@@ -197,6 +199,49 @@ TEST(ToolTest, HelpAndVersionGoToStandardOutput) {
             EXPECT_LE(line.size(), 100u) << line;
         }
     }
+}
+
+// Takes nothing, as a full disk or a closed pipe behind standard output does.
+class FullStreamBuffer final : public std::streambuf {
+protected:
+    int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+};
+
+// What a command prints as its result is all it gives; when it cannot be written the command
+// fails, while one that has nothing to print still succeeds.
+TEST(ToolTest, AResultThatCannotBeWrittenIsAFailure) {
+    TempDir dir;
+    const std::string a = (dir / "a.nes").string();
+    const std::string edited = (dir / "edited.nes").string();
+    const std::string stats = (dir / "stats.json").string();
+    RomFixture fixture = scrambledRom(RomRevision::RevisionA);
+    fixture.writeTo(a);
+    fixture.setAt(Anchor::weaponDamage, 0, {0x81}).writeTo(edited);
+    testing::writeText(stats, R"({"fields": [{"id": 58, "value": 7}]})");
+    const std::string cutShort =
+        "vexilon-stats: cant write standard output, what it shows is cut short\n";
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"show", a}, 1, cutShort},
+        {{"export", a}, 1, cutShort},
+        {{"export", a, "--format", "csv"}, 1, cutShort},
+        {{"apply", a, stats, "--dry-run"}, 1, cutShort},
+        {{"diff", a, edited}, 2, cutShort},
+        {{"diff", a, a}, 0, ""},
+    };
+    const std::unique_ptr<FileService> files = makePlatformFileService();
+    for (const auto& c : cases) {
+        FullStreamBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        const CliContext context{out, err, *files, "/opt/vexilon/"};
+        EXPECT_EQ(runCli(c.args, context), c.code) << c.args.front();
+        EXPECT_EQ(err.str(), c.err) << c.args.front();
+    }
+    EXPECT_EQ(testing::readFileBytes(a), scrambledRom(RomRevision::RevisionA).bytes());
 }
 
 TEST(ToolTest, AUsageErrorExitsWithTwo) {
