@@ -156,8 +156,8 @@ bool lacksUnnamedFiles(int error) {
 } // namespace
 
 std::optional<NewFile> NewFile::create(const std::string& folder, std::string_view stem,
-                                       FailureNote& note) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+                                       FailureNote& note, mode_t permissions) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
     if (fd >= 0) {
         return NewFile(folder, std::string(stem), fd, {});
     }
@@ -166,8 +166,8 @@ std::optional<NewFile> NewFile::create(const std::string& folder, std::string_vi
         return std::nullopt;
     }
     int named = -1;
-    const Claim makeNamed = [&named](const std::string& path) {
-        named = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const Claim makeNamed = [&named, permissions](const std::string& path) {
+        named = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         return named >= 0;
     };
     const auto path =

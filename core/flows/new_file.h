@@ -2,6 +2,8 @@
 
 #include "core/flows/posix_io.h"
 
+#include <sys/types.h>
+
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -17,9 +19,11 @@ namespace vexilon::posix {
 class NewFile {
 public:
     // Nothing when the folder takes no new file (no write access, no space, no inodes); the
-    // note says why. stem is a short form of the name the file stands for.
+    // note says why. stem is a short form of the name the file stands for. The umask, or the
+    // folder's default ACL, narrows the permissions as for any new file.
     [[nodiscard]] static std::optional<NewFile> create(const std::string& folder,
-                                                       std::string_view stem, FailureNote& note);
+                                                       std::string_view stem, FailureNote& note,
+                                                       mode_t permissions = 0600);
     ~NewFile();
     NewFile(NewFile&& other) noexcept;
     NewFile& operator=(NewFile&&) = delete;

@@ -189,8 +189,10 @@ public:
             return m_note->fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
         }
         const posix::PathParts parts = posix::splitPath(target);
-        std::optional<posix::NewFile> file =
-            posix::NewFile::create(parts.folder, posix::nameStem(parts.name), *m_note);
+        // A file that is new gets what any new file in the folder gets: the umask's permissions,
+        // or those of the folder's default ACL.
+        std::optional<posix::NewFile> file = posix::NewFile::create(
+            parts.folder, posix::nameStem(parts.name), *m_note, exists ? 0600 : 0666);
         if (!file) {
             return false; // no other route: a part of a new file is never left
         }
@@ -198,10 +200,9 @@ public:
             // Keeps the owner when a privileged user writes over another's file; otherwise it
             // cannot be had and the writer owns the new file.
             (void)::fchown(file->fd(), existing.st_uid, existing.st_gid);
-        }
-        const mode_t permissions = exists ? existing.st_mode & 07777 : 0666 & ~currentUmask();
-        if (::fchmod(file->fd(), permissions) != 0) {
-            return m_note->fail();
+            if (::fchmod(file->fd(), existing.st_mode & 07777) != 0) {
+                return m_note->fail();
+            }
         }
         if (!fill(*file, content, *m_note) || !file->replace(target, *m_note)) {
             return false;
@@ -247,12 +248,6 @@ private:
             return nullptr;
         }
         return file;
-    }
-
-    static mode_t currentUmask() {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
     }
 
     std::shared_ptr<FailureNote> m_note = std::make_shared<FailureNote>();

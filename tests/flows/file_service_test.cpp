@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -152,6 +153,29 @@ TEST(PlatformFileService, WritesANewFileWholeOrNotAtAll) {
     EXPECT_FALSE(faulty.writeNewFile(out, big));
     EXPECT_EQ(readFileBytes(out), kThree);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder", "out.nes"}));
+}
+
+// A new file in a folder with a default ACL takes its permissions from that ACL, as every other
+// new file there does, not from the umask alone: a group's shared folder keeps an exported mod
+// open to the group.
+TEST(PlatformFileService, ANewFileTakesTheDefaultAclOfItsFolder) {
+    const TempDir dir;
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    const std::string setfacl = "setfacl -d -m u::rw,g::rw,o::- '" + shared.string() + "'";
+    if (std::system((setfacl + " 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "setfacl is missing, or the file system holds no ACLs";
+    }
+    const auto files = makePlatformFileService();
+    const std::string out = (shared / "mod.ips").string();
+
+    const mode_t mask = ::umask(077);
+    const bool written = files->writeNewFile(out, kThree);
+    ::umask(mask);
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(out).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::group_write);
 }
 
 TEST(MemoryFileService, BehavesAsTheFlowsExpectOfFiles) {
