@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QObject>
 
 #include <array>
+
+class QWidget;
 
 namespace vexilon {
 
@@ -12,5 +15,20 @@ inline const std::array<QKeySequence, 2> kRedoKeys{QKeySequence(Qt::CTRL | Qt::S
                                                    QKeySequence(Qt::CTRL | Qt::Key_Y)};
 // "export patch", also while a field has the focus (where the key would move to the line's end).
 inline const std::array<QKeySequence, 1> kExportPatchKeys{QKeySequence(Qt::CTRL | Qt::Key_E)};
+
+// Keeps the keys above for the window's actions whichever of its controls has the focus. A line
+// edit would take them first: Ctrl+Z for its own history of one text, and where the platform's
+// key scheme says so (X11, KDE, GNOME) Ctrl+E for the end of its line, the path field's too.
+class WindowKeys : public QObject {
+public:
+    // Watches every key that reaches a control of the window, from the moment it is made.
+    explicit WindowKeys(const QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QWidget& m_window;
+};
 
 } // namespace vexilon

@@ -4,6 +4,7 @@
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
 #include "ui/dialogs.h"
+#include "ui/edit_keys.h"
 #include "ui/field_edits.h"
 #include "ui/main_window.h"
 #include "ui/mod_sharing.h"
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<FileService> m_files;
     std::unique_ptr<Dialogs> m_dialogs;
     MainWindow m_window;
+    WindowKeys m_keys{m_window};
     QtFlowHost m_host;
     ModSharing m_sharing{m_window, *m_dialogs, m_host, m_store, m_edits, m_state, *m_files};
     QAction* m_undo = nullptr;

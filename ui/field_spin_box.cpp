@@ -1,12 +1,10 @@
 #include "ui/field_spin_box.h"
 
 #include "core/rom/field_value.h"
-#include "ui/edit_keys.h"
 #include "ui/field_style.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
@@ -87,23 +85,6 @@ void FieldSpinBox::setMark(FieldMark mark) {
     }
     setPalette(shown);
     lineEdit()->setPalette(shown);
-}
-
-bool FieldSpinBox::event(QEvent* event) {
-    // The line edit would take the undo keys for its own history of this one field; they are
-    // left to the window, whose history spans every field.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence pressed(key->keyCombination());
-        const auto isPressed = [&](const QKeySequence& keys) { return keys == pressed; };
-        if (std::any_of(kUndoKeys.begin(), kUndoKeys.end(), isPressed) ||
-            std::any_of(kRedoKeys.begin(), kRedoKeys.end(), isPressed) ||
-            std::any_of(kExportPatchKeys.begin(), kExportPatchKeys.end(), isPressed)) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QAbstractSpinBox::event(event);
 }
 
 void FieldSpinBox::focusInEvent(QFocusEvent* event) {

@@ -53,7 +53,6 @@ signals:
 
 protected:
     [[nodiscard]] StepEnabled stepEnabled() const override;
-    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

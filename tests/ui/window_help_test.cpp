@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 
@@ -126,6 +127,54 @@ TEST_F(WindowHelp, TheButtonsKeysActAndTheirTooltipsSaySo) {
     QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(m_dialogs->closeQuestions(), 0);
+}
+
+// A text box that claims every key for itself before the window's shortcuts see it, as the
+// platform's key scheme makes a line edit do with some keys (X11's Ctrl+E ends the line).
+class KeyTakingBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+
+TEST_F(WindowHelp, TheWindowsKeysActWhereverTheFocusIs) {
+    view(game(RomRevision::RevisionA));
+    type(58, "12");
+    auto* taking = new KeyTakingBox(window().centralWidget());
+    taking->setGeometry(10, 680, 40, 16);
+    taking->show();
+    struct Case {
+        const char* name;
+        QWidget* focus;
+    };
+    const Case cases[] = {
+        {"the path field", window().pathField()},
+        {"a field", window().field(100)},
+        {"a button", window().viewButton()},
+        {"a text box that claims the keys", taking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialogs->clear();
+        c.focus->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        QTest::keySequence(c.focus, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        EXPECT_EQ(m_app->store().text(58), "77");
+        QTest::keySequence(c.focus, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        EXPECT_EQ(m_app->store().text(58), "12");
+        QTest::keySequence(c.focus, QKeySequence(Qt::CTRL | Qt::Key_E));
+        ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+        EXPECT_EQ(m_dialogs->fileRequests().front().request.title, QStringLiteral("export patch"));
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    }
 }
 
 TEST_F(WindowHelp, APathArgumentAndADroppedFileLoadAsIfTheDialogHadChosenThem) {
