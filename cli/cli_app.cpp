@@ -133,8 +133,9 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
                  std::string(kToolName));
     app.set_version_flag("--version", std::string(kToolName) + " " + VEXILON_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit codes: 0 success, 1 the action failed, 2 usage error or bad STATS input;\n"
-               "diff: 0 same, 1 different, 2 trouble. Run a command with --help for its options.");
+    app.footer("Exit codes: 0 success, 1 the action failed, 2 usage error, bad STATS input or a\n"
+               "PATCH that does not apply; diff: 0 same, 1 different, 2 trouble. Run a command\n"
+               "with --help for its options.");
 
     CliOptions options;
     std::vector<std::pair<CLI::App*, const CommandEntry*>> commands;
