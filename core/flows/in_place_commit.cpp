@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexilon::posix {
@@ -169,7 +170,7 @@ InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std
     }
     // From the backup until it is removed again, a stop waits for the commit's end.
     const StopsHeldOff stopsHeldOff;
-    const std::optional<std::string> backup = backUp(path, *original, note);
+    std::optional<std::string> backup = backUp(path, *original, note);
     if (!backup) {
         return {}; // nothing was written: without a copy the file is not touched
     }
@@ -182,7 +183,7 @@ InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std
     const bool restored = writeAndProve(fd, *original, content.size(), ranges, restore) &&
                           holdsAt(fd, 0, *original, restore);
     if (!restored) {
-        return {false, *backup};
+        return {false, std::move(*backup)}; // moved, not copied: no memory is asked for now
     }
     ::unlink(backup->c_str());
     return {};

@@ -17,6 +17,27 @@ constexpr std::size_t kChunk = 32 * 1024;
 // A file name holds at most 255 bytes; temporary and backup names add fewer than 20.
 constexpr std::size_t kStemLength = 200;
 
+// Exactly bytes.size() bytes from offset into bytes; false when a read fails or the file ends
+// before them.
+bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes, FailureNote& note) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return note.fail();
+        }
+        if (got == 0) {
+            return false; // the file ends early: it changed under the read
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string FailureNote::text() const {
@@ -26,21 +47,8 @@ std::string FailureNote::text() const {
 std::optional<std::vector<std::uint8_t>> readRange(int fd, std::size_t offset, std::size_t count,
                                                    FailureNote& note) {
     std::vector<std::uint8_t> bytes(count);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            note.fail();
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return std::nullopt; // the file ends early: it changed under the read
-        }
-        done += static_cast<std::size_t>(got);
+    if (!readInto(fd, offset, bytes, note)) {
+        return std::nullopt;
     }
     return bytes;
 }
@@ -67,10 +75,11 @@ bool writeRange(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
 }
 
 bool holdsAt(int fd, std::size_t offset, std::span<const std::uint8_t> bytes, FailureNote& note) {
+    std::array<std::uint8_t, kChunk> back{};
     for (std::size_t done = 0; done < bytes.size(); done += kChunk) {
-        const std::size_t piece = std::min(kChunk, bytes.size() - done);
-        const auto back = readRange(fd, offset + done, piece, note);
-        if (!back || !std::equal(back->begin(), back->end(), bytes.begin() + done)) {
+        const std::span<std::uint8_t> piece(back.data(), std::min(kChunk, bytes.size() - done));
+        if (!readInto(fd, offset + done, piece, note) ||
+            !std::equal(piece.begin(), piece.end(), bytes.begin() + done)) {
             return note.fail(EIO);
         }
     }

@@ -38,7 +38,8 @@ readRange(int fd, std::size_t offset, std::size_t count, FailureNote& note);
 // All of the bytes at offset; a write that fails or stores nothing (a full disk) fails the whole.
 [[nodiscard]] bool writeRange(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
                               FailureNote& note);
-// The file holds the bytes at offset, read back through the file in pieces.
+// The file holds the bytes at offset, read back through the file in pieces. Asks for no memory,
+// so that it cannot fail for want of it after a commit's first write.
 [[nodiscard]] bool holdsAt(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
                            FailureNote& note);
 // The file's size is exactly size.
