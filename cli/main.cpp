@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_context.h"
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -25,6 +26,9 @@ std::string programFolder(const char* argv0) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit (ulimit -f) a write then fails with a reason that is told like any
+    // other, instead of the signal ending the tool without a word of its own.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
     const std::unique_ptr<vexilon::FileService> files = vexilon::makePlatformFileService();
     const vexilon::CliContext context{std::cout, std::cerr, *files,
                                       programFolder(argc > 0 ? argv[0] : nullptr)};

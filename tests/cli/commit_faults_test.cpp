@@ -435,5 +435,55 @@ TEST(CommitOnAFullDisk, EveryWayOfWritingFailsCleanlyAndLeavesTheRom) {
     }
 }
 
+// A file size limit below the ROM's size (ulimit -f) fails every way of writing it with its
+// reason, where the signal it raises would have ended the tool without a word.
+TEST(CommitUnderAFileSizeLimit, EveryWayOfWritingTheRomFailsWithItsReason) {
+    const struct {
+        const char* name;
+        bool hardLink;
+        const char* output; // the -o file, when a new file is written instead
+    } cases[] = {
+        {"rename", false, nullptr},
+        {"in place", true, nullptr},
+        {"-o", false, "out.nes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const TempDir elsewhere;
+        const std::string rom = (dir / "rom.nes").string();
+        writeFileBytes(rom, scrambledRom(RomRevision::RevisionA).bytes());
+        const std::vector<std::uint8_t> original = readFileBytes(rom);
+        std::vector<std::string> names{"rom.nes"};
+        if (c.hardLink) {
+            fs::create_hard_link(rom, dir / "link.nes");
+            names.insert(names.begin(), "link.nes");
+        }
+        fs::create_directory(elsewhere / "state");
+        const std::string stats = (elsewhere / "stats.json").string();
+        writeText(stats, R"({"fields": [{"id": 58, "value": 42}]})");
+        // 100 blocks of 512 bytes: less than the ROM, more than the stats file.
+        std::vector<std::string> args{
+            "/bin/sh", "-c", "ulimit -f 100 && exec \"$@\"", "sh", VEXILON_STATS_BINARY, "apply",
+            rom,       stats};
+        std::string message = "cant write rom file, it was left unchanged";
+        if (c.output != nullptr) {
+            const std::string output = (dir / c.output).string();
+            args.insert(args.end(), {"-o", output});
+            message = output + ": cant write file, nothing was written";
+        }
+
+        const ProcessResult run =
+            runProcess(args, {"XDG_STATE_HOME=" + (elsewhere / "state").string()});
+
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "vexilon-stats: " + message + " (File too large)\n");
+        EXPECT_EQ(readFileBytes(rom), original);
+        EXPECT_EQ(namesIn(dir.path()), names);
+        EXPECT_EQ(filesUnder(elsewhere / "state"), 0) << "no backup is left";
+    }
+}
+
 } // namespace
 } // namespace vexilon::testing
