@@ -87,14 +87,19 @@ void EditorApp::addShortcuts() {
 }
 
 void EditorApp::connectSharing() {
-    const auto connectButton = [this](FieldId number, void (ModSharing::*action)()) {
-        QObject::connect(m_window.button(number), &QPushButton::clicked, &m_window, [this, action] {
-            keepingFocus([this, action] { (m_sharing.*action)(); });
-        });
+    const auto connectButton = [this](FieldId number, const std::function<void()>& action) {
+        QObject::connect(m_window.button(number), &QPushButton::clicked, &m_window,
+                         [this, action] { keepingFocus(action); });
     };
-    connectButton(kExportPatchButtonId, &ModSharing::exportPatch);
-    connectButton(kExportStatsButtonId, &ModSharing::exportStats);
-    connectButton(kImportStatsButtonId, &ModSharing::importStats);
+    connectButton(kExportPatchButtonId, [this] {
+        // The patch's bounds rewrite fields as "patch rom" does, and are told the same way.
+        const FieldTexts before = textsOf(m_store);
+        m_sharing.exportPatch();
+        m_edits.takeBounded(before);
+        remarkAll();
+    });
+    connectButton(kExportStatsButtonId, [this] { m_sharing.exportStats(); });
+    connectButton(kImportStatsButtonId, [this] { m_sharing.importStats(); });
     m_window.button(kExportPatchButtonId)
         ->setToolTip(QStringLiteral(
             "Write the patch that patch rom would apply, as IPS or BPS (Ctrl+E); the rom stays"));

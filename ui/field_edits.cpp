@@ -103,8 +103,16 @@ void FieldEdits::takeLoaded() {
 
 void FieldEdits::takePatched(const FieldTexts& before) {
     m_loaded = textsOf(m_store);
-    for (std::size_t i = 0; i < m_loaded.size(); ++i) {
-        m_bounded[i] = m_loaded[i] != before[i] ? m_loaded[i] : std::string();
+    m_bounded = {};
+    takeBounded(before);
+}
+
+void FieldEdits::takeBounded(const FieldTexts& before) {
+    const FieldTexts now = textsOf(m_store);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] != before[i]) {
+            m_bounded[i] = now[i];
+        }
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // A patch wrote every field into the file; before: the texts as they were before it, so that
     // the texts a bound rewrote are known.
     void takePatched(const FieldTexts& before);
+    // The patch's bounds rewrote some texts, also where the file was not patched (export
+    // patch): those are told as bounded, and an edit stays an edit.
+    void takeBounded(const FieldTexts& before);
 
     [[nodiscard]] bool hasUnpatchedEdits() const;
     [[nodiscard]] FieldMark markOf(FieldId id) const;

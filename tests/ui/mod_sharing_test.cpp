@@ -82,7 +82,14 @@ TEST_F(Sharing, ExportPatchWritesWhatPatchRomWritesAndLeavesTheRom) {
         EXPECT_EQ(asked.selectedFilter, kIpsFilter);
         EXPECT_EQ(m_messages, (std::vector<Message>{{"attention", "patch exported", true}}));
         EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loaded);
+        // The bound rewrote the field as "patch rom" does and says so, and both edits are
+        // still edits: the ROM is not patched.
         EXPECT_EQ(text(278), "99");
+        EXPECT_EQ(window().field(278)->mark(), FieldMark::Bounded);
+        EXPECT_TRUE(window().field(278)->toolTip().endsWith(
+            QStringLiteral("bounded to 99 by the last patch")));
+        EXPECT_EQ(window().field(58)->mark(), FieldMark::Edited);
+        EXPECT_TRUE(m_app->edits().hasUnpatchedEdits());
 
         const std::vector<std::uint8_t> written = testing::readFileBytes(path(c.written));
         std::vector<std::uint8_t> applied = m_loaded;
