@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +21,9 @@ namespace vexilon {
 EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileService> files)
     : m_files(std::move(files)), m_dialogs(std::move(dialogs)), m_window(m_store),
       m_host(m_window, *m_dialogs) {
+    // The desktop entry that installs with the program, whose name and icon the desktop then
+    // gives the window; set before the window is first shown, when Wayland takes its app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXILON_APP_ID));
     // Only the buttons start anything; each action runs to its end inside its click.
     QObject::connect(m_window.viewButton(), &QPushButton::clicked, &m_window, [this] {
         keepingFocus([this] { viewRom(m_host, m_store, m_state, *m_files); });
