@@ -11,7 +11,7 @@ namespace vexilon {
 
 namespace {
 
-struct SecondFile {
+struct GivenFile {
     // The file's bytes when its content makes it a patch.
     std::optional<std::vector<std::uint8_t>> patch;
     bool read = false;
@@ -19,9 +19,9 @@ struct SecondFile {
 
 // A patch by its content; anything else is left to the load, to be read as a ROM or refused with
 // the load's own message.
-SecondFile secondFileOf(FileService& files, const std::string& path) {
+GivenFile givenFileOf(FileService& files, const std::string& path) {
     DocumentBytes document = readDocument(files, path, kMaxPatchFileSize);
-    SecondFile file;
+    GivenFile file;
     file.read = document.bytes.has_value();
     if (file.read && patchKindOf(*document.bytes)) {
         file.patch = std::move(document.bytes);
@@ -45,10 +45,14 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     constexpr int kTrouble = 2;
     const std::optional<LoadedRom> a = LoadedRom::load(context, context.files, options.romA);
     if (!a) {
-        nameTheFile(context, options.romA, "the first ROM does not load");
+        // The two names given the wrong way round are the likelier fault.
+        nameTheFile(context, options.romA,
+                    givenFileOf(context.files, options.romA).patch
+                        ? "a patch, which goes second, after the ROM it patches"
+                        : "the first ROM does not load");
         return kTrouble;
     }
-    const SecondFile second = secondFileOf(context.files, options.romB);
+    const GivenFile second = givenFileOf(context.files, options.romB);
     const std::optional<std::vector<std::uint8_t>>& patch = second.patch;
     const std::optional<LoadedRom> b = patch
                                            ? loadPatched(context, *a, options.romB, *patch)

@@ -63,6 +63,8 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
     const std::string missing = (dir / "missing.nes").string();
     const std::string junk = (dir / "mod.ips").string();
     testing::writeText(junk, "<html>not found</html>");
+    const std::string patch = (dir / "tiny.ips").string();
+    testing::writeText(patch, "PATCHEOF");
     const struct {
         std::string a;
         std::string b;
@@ -77,6 +79,9 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
              ": neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch\n"},
         {junk, a,
          "vexilon-stats: Unknown ROM\nvexilon-stats: " + junk + ": the first ROM does not load\n"},
+        {patch, a,
+         "vexilon-stats: Unknown ROM\nvexilon-stats: " + patch +
+             ": a patch, which goes second, after the ROM it patches\n"},
     };
     for (const auto& t : troubles) {
         const auto trouble = runTool({"diff", t.a, t.b});
