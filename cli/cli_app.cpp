@@ -110,11 +110,20 @@ void configureDiff(CLI::App& command, CliOptions& options) {
         ->required();
 }
 
+// Whatever ran out, no file was left half written: every write goes through a commit.
+int outOfMemory(const CliContext& context, int code) {
+    context.report("out of memory");
+    return code;
+}
+
 struct CommandEntry {
     const char* name;
     const char* summary;
     void (*configure)(CLI::App&, CliOptions&);
     int (*run)(const CliOptions&, const CliContext&);
+    // The exit code of a run that could not be done, such as one that ran out of memory: diff's
+    // trouble is 2.
+    int failureCode = kExitFailure;
 };
 
 const std::array<CommandEntry, 4> kCommands{{
@@ -125,7 +134,7 @@ const std::array<CommandEntry, 4> kCommands{{
     {"apply", "set the fields that STATS lists and patch ROM as \"patch rom\" does", configureApply,
      [](const CliOptions& o, const CliContext& c) { return runApply(o.apply, c); }},
     {"diff", "list the fields that differ from ROM_A in ROM_B, a ROM or a patch", configureDiff,
-     [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }},
+     [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }, kExitUsage},
 }};
 
 int runCommandLine(const std::vector<std::string>& args, const CliContext& context) {
@@ -160,7 +169,11 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
     }
     for (const auto& [command, entry] : commands) {
         if (command->parsed()) {
-            return entry->run(options, context);
+            try {
+                return entry->run(options, context);
+            } catch (const std::bad_alloc&) {
+                return outOfMemory(context, entry->failureCode);
+            }
         }
     }
     return kExitUsage;
@@ -172,9 +185,7 @@ int runCli(const std::vector<std::string>& args, const CliContext& context) {
     try {
         return runCommandLine(args, context);
     } catch (const std::bad_alloc&) {
-        // Whatever ran out, no file was left half written: every write goes through a commit.
-        context.report("out of memory");
-        return kExitFailure;
+        return outOfMemory(context, kExitFailure);
     }
 }
 

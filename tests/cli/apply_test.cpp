@@ -388,13 +388,25 @@ public:
     }
 };
 
+// A command that runs out of memory fails as its failures do; for diff that is trouble, never
+// "different".
 TEST_F(ApplyTest, RunningOutOfMemoryExitsWithAMessageInsteadOfAnAbort) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
-    NoMemoryForDocuments files;
-    const auto run = runTool({"apply", m_rom, good}, &files);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "vexilon-stats: out of memory\n");
-    EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"apply", m_rom, good}, 1},
+        {{"show", m_rom, "--patch", good}, 1},
+        {{"diff", m_rom, m_rom}, 2},
+    };
+    for (const auto& c : cases) {
+        NoMemoryForDocuments files;
+        const auto run = runTool(c.args, &files);
+        EXPECT_EQ(run.code, c.code) << c.args.front();
+        EXPECT_EQ(run.err, "vexilon-stats: out of memory\n") << c.args.front();
+        EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
+    }
 }
 
 TEST_F(ApplyTest, ReadersShareTheRomAWriterHoldsItAloneAndStatsAreNeverLocked) {
