@@ -16,7 +16,7 @@ std::optional<LoadedRom> LoadedRom::load(const CliContext& context, FileService&
         return std::nullopt;
     }
     // The flow ends without a word only when no file was chosen, which an empty path means here.
-    if (!rom.m_state.image || rom.m_state.selected == nullptr || rom.m_state.selectedPath != path) {
+    if (!romLoadedFrom(rom.m_state, path)) {
         context.report(messages::kCantReadFile.text);
         return std::nullopt;
     }

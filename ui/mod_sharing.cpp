@@ -93,6 +93,11 @@ ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, Fie
       m_state(state), m_files(files) {}
 
 void ModSharing::exportPatch() {
+    // Asked for a name only when there is a patch to write there.
+    if (!romLoadedFrom(m_state, m_host.pathText())) {
+        showFlowMessage(m_host, messages::kNoRomLoaded);
+        return;
+    }
     if (const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
                                          QStringLiteral("export patch"), patchKinds())) {
         vexilon::exportPatch(m_host, m_store, m_state, m_files, output->path.toStdString(),
@@ -101,6 +106,11 @@ void ModSharing::exportPatch() {
 }
 
 void ModSharing::exportStats() {
+    // The document names the revision of the last load; before one there is nothing to write.
+    if (m_state.selected == nullptr) {
+        showFlowMessage(m_host, messages::kNoRomLoaded);
+        return;
+    }
     if (const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
                                          QStringLiteral("export stats"), statsKinds())) {
         vexilon::exportStats(m_host, m_store, m_state, m_files, output->path.toStdString(),

@@ -66,7 +66,7 @@ void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& f
         return;
     }
     host.setPatchEnabled(false);
-    if (state.selected == nullptr || state.selectedPath != path || !state.image) {
+    if (!romLoadedFrom(state, path)) {
         showFlowMessage(host, messages::kNoRomLoaded);
     } else {
         const PatchOutcome outcome = writeFields(store, state, files, path);

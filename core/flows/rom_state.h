@@ -18,4 +18,10 @@ struct RomState {
     std::string selectedPath;
 };
 
+// Whether the last recognising load was of this file and its image is held: only then may the
+// anchors be applied to the file.
+[[nodiscard]] inline bool romLoadedFrom(const RomState& state, const std::string& path) {
+    return state.selected != nullptr && state.selectedPath == path && state.image.has_value();
+}
+
 } // namespace vexilon

@@ -187,5 +187,33 @@ TEST_F(Sharing, ABadStatsDocumentChangesNoField) {
     EXPECT_EQ(history().count(), steps);
 }
 
+// With nothing loaded there is nothing to export: the user is told so before being asked for a
+// name the export could never write.
+using SharingUnloaded = testing::EditorRun;
+
+TEST_F(SharingUnloaded, TheExportsSayNoRomIsLoadedBeforeAskingForAName) {
+    const auto clickBoth = [this] {
+        QTest::mouseClick(window().button(kExportPatchButtonId), Qt::LeftButton);
+        QTest::mouseClick(window().button(kExportStatsButtonId), Qt::LeftButton);
+    };
+    const Message noRom{"error", "no rom loaded from this file, press view first", true};
+    clickBoth();
+    EXPECT_TRUE(m_dialogs->fileRequests().empty());
+    EXPECT_EQ(m_messages, (std::vector<Message>{noRom, noRom}));
+
+    // A file of no known revision after a good load: its patch is refused at once, while the
+    // fields, still of the first file's revision, export as before.
+    testing::scrambledRom(RomRevision::RevisionB, 3).writeTo(path("game.nes"));
+    view(path("game.nes"));
+    testing::writeFileBytes(path("other.nes"), std::vector<std::uint8_t>(64, 0x11));
+    view(path("other.nes"));
+    m_dialogs->clear();
+    m_messages.clear();
+    clickBoth();
+    ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
+    EXPECT_EQ(m_dialogs->fileRequests().front().request.title, QStringLiteral("export stats"));
+    EXPECT_EQ(m_messages, (std::vector<Message>{noRom}));
+}
+
 } // namespace
 } // namespace vexilon
