@@ -2,6 +2,7 @@
 
 #include "core/flows/new_file.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,26 @@ std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
     return ranges;
 }
 
+// A folder that root makes in a user's home, as under sudo, belongs to that user, or their own
+// programs could no longer write their ~/.local; anyone else cannot give a folder away, and
+// makes theirs only where they may. The folder is given through its own descriptor, so that a
+// link the user puts in its place meanwhile gives them nothing else.
+void giveToOwnerOfParent(const std::string& folder) {
+    struct stat parent {};
+    if (::stat(splitPath(folder).folder.c_str(), &parent) != 0 || parent.st_uid == ::geteuid()) {
+        return;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && made.st_uid == ::geteuid()) {
+        (void)::fchown(fd, parent.st_uid, parent.st_gid);
+    }
+    ::close(fd);
+}
+
 // $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
 // the user where it does not exist yet, with every folder on the way: a new account may have no
 // ~/.local at all.
@@ -74,7 +95,10 @@ std::optional<std::string> stateBackupFolder(FailureNote& note) {
     }
     const std::string folder = joinPath(base, "vexilon-stats-editor/backups");
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) == 0) {
+            giveToOwnerOfParent(part);
+        } else if (errno != EEXIST) {
             note.fail();
             return std::nullopt;
         }

@@ -262,16 +262,26 @@ TEST(CommitRoute, MakesTheStateFolderAndEveryFolderOnTheWayToIt) {
         const char* name;
         const char* stateHome; // under the test's own folder, or empty to fall back on HOME
         const char* backups;
+        bool homeOfAnotherUser; // root patching with another user's HOME, as under sudo
     } cases[] = {
-        {"from XDG_STATE_HOME", "deep/er/state", "deep/er/state/vexilon-stats-editor/backups"},
-        {"from HOME", "", "home/.local/state/vexilon-stats-editor/backups"},
+        {"from XDG_STATE_HOME", "deep/er/state", "deep/er/state/vexilon-stats-editor/backups",
+         false},
+        {"from HOME", "", "home/.local/state/vexilon-stats-editor/backups", false},
+        {"from the HOME of another user", "", "home/.local/state/vexilon-stats-editor/backups",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.homeOfAnotherUser && ::geteuid() != 0) {
+            continue; // only root can give the home to another user
+        }
         RouteRig r;
         const fs::path root = r.stateHome.path();
         const std::string stateHome = *c.stateHome == '\0' ? "" : (root / c.stateHome).string();
         fs::create_directory(root / "home");
+        if (c.homeOfAnotherUser) {
+            ASSERT_EQ(::chown((root / "home").c_str(), kOtherUser, kOtherGroup), 0);
+        }
         const ScopedEnvironment stateVariable{"XDG_STATE_HOME", stateHome};
         const ScopedEnvironment homeVariable{"HOME", (root / "home").string()};
         r.viewAndEdit();
@@ -287,6 +297,12 @@ TEST(CommitRoute, MakesTheStateFolderAndEveryFolderOnTheWayToIt) {
         ASSERT_TRUE(fs::is_directory(root / c.backups));
         EXPECT_TRUE(namesIn(root / c.backups).empty());
         EXPECT_EQ(ownershipOf((root / c.backups).string()).mode, 0700u);
+        if (c.homeOfAnotherUser) {
+            for (const fs::path& made : {root / "home/.local", root / c.backups}) {
+                EXPECT_EQ(ownershipOf(made.string()).owner, kOtherUser) << made;
+                EXPECT_EQ(ownershipOf(made.string()).group, kOtherGroup) << made;
+            }
+        }
     }
 }
 
