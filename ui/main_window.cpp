@@ -75,6 +75,9 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
         }
     }
 
+    // A screen reader names the path field by the label over it.
+    qobject_cast<QLabel*>(control(kPathLabelId))->setBuddy(m_pathField);
+
     m_store.setListener([this](FieldId id, const std::string& text) {
         m_fields[fieldIndex(id)]->showText(QString::fromStdString(text));
         emit fieldTextChanged(id);

@@ -1,6 +1,7 @@
 #include "tests/support/rom_fixture.h"
 #include "tests/ui/editor_run.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -101,6 +102,26 @@ TEST_F(WindowHelp, EveryFieldTellsItsNameBytesEncodingRangeAndLoadedValue) {
         tip(278).endsWith(QStringLiteral("Loaded value: 99\nbounded to 99 by the last patch")));
     type(278, "98");
     EXPECT_FALSE(tip(278).contains(QStringLiteral("bounded")));
+}
+
+TEST_F(WindowHelp, EveryControlThatTakesTheFocusHasANameToBeReadOut) {
+    int named = 0;
+    for (FieldId number = 0; number < kControlNumberLimit; ++number) {
+        QWidget* control = window().control(number);
+        if (control == nullptr || control->focusPolicy() == Qt::NoFocus) {
+            continue;
+        }
+        QAccessibleInterface* readOut = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(readOut, nullptr) << number;
+        EXPECT_FALSE(readOut->text(QAccessible::Name).isEmpty()) << number;
+        ++named;
+    }
+    EXPECT_EQ(named, 1 + 5 + 223);
+    // The path field is read out by the label over it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window().pathField())
+                  ->text(QAccessible::Name)
+                  .toStdString(),
+              "path to rom file");
 }
 
 TEST_F(WindowHelp, TheButtonsKeysActAndTheirTooltipsSaySo) {
