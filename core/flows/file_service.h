@@ -25,7 +25,8 @@ public:
     // unless originalKeptIn() names a copy of the original.
     [[nodiscard]] virtual bool commit(std::span<const std::uint8_t> content) = 0;
     // After a failed commit that could not put the file back as it was: where a complete copy of
-    // the original content is kept. Empty when the file is byte for byte what it was.
+    // the original content is kept. Empty when the file is byte for byte what it was. While a
+    // file that names one is held, a stop of the process waits, so that the user is told first.
     [[nodiscard]] virtual std::string originalKeptIn() const { return {}; }
 };
 

@@ -1,6 +1,7 @@
 #include "core/flows/in_place_commit.h"
 
 #include "core/flows/new_file.h"
+#include "core/flows/stop_signals.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -190,24 +191,25 @@ InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std
     }
     const std::vector<Range> ranges = changedRanges(*original, content);
     if (ranges.empty() && content.size() == oldSize) {
-        return {true, {}};
+        return {true, {}, {}};
     }
     // From the backup until it is removed again, a stop waits for the commit's end.
-    const StopsHeldOff stopsHeldOff;
+    StopsDeferred stopsDeferred;
     std::optional<std::string> backup = backUp(path, *original, note);
     if (!backup) {
         return {}; // nothing was written: without a copy the file is not touched
     }
     if (writeAndProve(fd, content, oldSize, ranges, note)) {
         ::unlink(backup->c_str());
-        return {true, {}};
+        return {true, {}, {}};
     }
     // Puts the original ranges back; the whole file is then compared with the original.
     FailureNote restore;
     const bool restored = writeAndProve(fd, *original, content.size(), ranges, restore) &&
                           holdsAt(fd, 0, *original, restore);
     if (!restored) {
-        return {false, std::move(*backup)}; // moved, not copied: no memory is asked for now
+        // Moved, not copied: no memory is asked for now.
+        return {false, std::move(*backup), std::move(stopsDeferred)};
     }
     ::unlink(backup->c_str());
     return {};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/flows/posix_io.h"
+#include "core/flows/stop_signals.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -12,13 +14,16 @@ struct InPlaceResult {
     bool committed = false;
     // Where a complete copy of the original lies, when the file could not be put back as it was.
     std::string originalKeptIn;
+    // With such a copy, a stop of the process waits on until the user has been told where it is.
+    std::optional<StopsDeferred> stopsUntilTold;
 };
 
 // Rewrites the file behind fd, whose name is path, through the handle itself, keeping its inode,
 // links, owner and attributes. First a complete copy of the original is made durable, beside the
 // file when its folder allows, else in the user's state folder; then only the byte ranges that
 // change are written, synced and read back. On any failure the original ranges go back; the copy
-// is removed unless putting them back failed too.
+// is removed unless putting them back failed too. From the copy until its removal a stop of the
+// process, in any of its threads, waits for the file to be whole.
 [[nodiscard]] InPlaceResult commitInPlace(int fd, const std::string& path,
                                           std::span<const std::uint8_t> content, FailureNote& note);
 

@@ -1,96 +1,22 @@
 #include "core/flows/new_file.h"
 
+#include "core/flows/stop_signals.h"
+
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <functional>
 #include <utility>
 
 namespace vexilon::posix {
 namespace {
 
-constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 // Tries at a fresh name before giving up; each collides with an existing name only by chance.
 constexpr int kNameTries = 100;
-
-// The one temporary name that a stop of the process must not leave behind. Only async-signal-safe
-// calls touch it from the handler.
-char g_pendingPath[4096];
-volatile std::sig_atomic_t g_pending = 0;
-std::array<struct sigaction, kStopSignals.size()> g_previous{};
-std::array<bool, kStopSignals.size()> g_installed{};
-
-void removePendingAndStop(int signal) {
-    if (g_pending != 0) {
-        ::unlink(g_pendingPath);
-    }
-    // Stops the process as the signal would have without the handler.
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-        if (kStopSignals[i] == signal) {
-            ::sigaction(signal, &g_previous[i], nullptr);
-        }
-    }
-    ::raise(signal);
-}
-
-// Registers the name for removal on a stop, while it lives. A signal the program ignores or
-// handles itself is left to it.
-class PendingName {
-public:
-    explicit PendingName(const std::string& path) {
-        if (path.size() >= sizeof g_pendingPath) {
-            return;
-        }
-        // The fences keep the compiler from moving the copy of the name past the flags that tell
-        // the handler whether it may read it.
-        g_pending = 0;
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        g_pending = 1;
-        for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-            struct sigaction current {};
-            if (::sigaction(kStopSignals[i], nullptr, &current) != 0 ||
-                current.sa_handler != SIG_DFL) {
-                continue;
-            }
-            struct sigaction handler {};
-            handler.sa_handler = removePendingAndStop;
-            sigemptyset(&handler.sa_mask);
-            g_installed[i] = ::sigaction(kStopSignals[i], &handler, &g_previous[i]) == 0;
-        }
-    }
-    ~PendingName() {
-        for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-            if (g_installed[i]) {
-                ::sigaction(kStopSignals[i], &g_previous[i], nullptr);
-                g_installed[i] = false;
-            }
-        }
-        g_pending = 0;
-    }
-    PendingName(const PendingName&) = delete;
-    PendingName& operator=(const PendingName&) = delete;
-};
-
-std::optional<PendingName> g_pendingName;
-
-void setPending(const std::string& path) {
-    g_pendingName.reset();
-    g_pendingName.emplace(path);
-}
-
-void clearPending() {
-    g_pendingName.reset();
-}
 
 std::string randomSuffix() {
     static constexpr char kLetters[] =
@@ -137,12 +63,12 @@ std::optional<std::string> claimFreshName(const std::string& folder, const std::
 // is left uncovered, and withdrawn again when the claim fails.
 Claim whilePending(Claim claim) {
     return [claim = std::move(claim)](const std::string& path) {
-        setPending(path);
+        setPendingName(path);
         if (claim(path)) {
             return true;
         }
         const int error = errno;
-        clearPending();
+        clearPendingName();
         errno = error;
         return false;
     };
@@ -195,7 +121,7 @@ NewFile::~NewFile() {
     }
     if (!m_namedPath.empty()) {
         ::unlink(m_namedPath.c_str());
-        clearPending();
+        clearPendingName();
     }
 }
 
@@ -232,7 +158,7 @@ bool NewFile::replace(const std::string& target, FailureNote& note) {
         return false; // the destructor removes the named file
     }
     m_namedPath.clear();
-    clearPending();
+    clearPendingName();
     return true;
 }
 
@@ -247,21 +173,6 @@ std::optional<std::string> NewFile::keepAs(std::string_view suffix, FailureNote&
         return std::nullopt;
     }
     return kept;
-}
-
-StopsHeldOff::StopsHeldOff() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : kStopSignals) {
-        sigaddset(&stops, signal);
-    }
-    m_held = ::pthread_sigmask(SIG_BLOCK, &stops, &m_previous) == 0;
-}
-
-StopsHeldOff::~StopsHeldOff() {
-    if (m_held) {
-        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
 }
 
 } // namespace vexilon::posix

@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,21 +50,6 @@ private:
     std::string m_stem;
     int m_fd;
     std::string m_namedPath; // empty while the file has no name
-};
-
-// Holds off SIGINT, SIGTERM and SIGHUP in the calling thread while it lives; one that arrives
-// meanwhile stops the process as soon as this is gone. A file rewritten in place is torn while the
-// writes go on, and only the commit itself can make it whole again and remove its backup.
-class StopsHeldOff {
-public:
-    StopsHeldOff();
-    ~StopsHeldOff();
-    StopsHeldOff(const StopsHeldOff&) = delete;
-    StopsHeldOff& operator=(const StopsHeldOff&) = delete;
-
-private:
-    sigset_t m_previous{};
-    bool m_held = false;
 };
 
 } // namespace vexilon::posix

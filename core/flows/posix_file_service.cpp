@@ -105,6 +105,7 @@ public:
 
     bool commit(std::span<const std::uint8_t> content) override {
         m_originalKeptIn.clear();
+        m_stopsUntilTold.reset();
         if (!m_writable) {
             return m_note->fail(EBADF);
         }
@@ -142,6 +143,9 @@ private:
         }
         posix::InPlaceResult result = posix::commitInPlace(m_fd, *target, content, *m_note);
         m_originalKeptIn = std::move(result.originalKeptIn);
+        if (result.stopsUntilTold) {
+            m_stopsUntilTold.emplace(std::move(*result.stopsUntilTold));
+        }
         return result.committed;
     }
 
@@ -150,6 +154,8 @@ private:
     std::string m_path;
     bool m_writable;
     std::string m_originalKeptIn;
+    // Held with the file, so that the user hears where the original is before a stop ends it all.
+    std::optional<posix::StopsDeferred> m_stopsUntilTold;
 };
 
 class PosixFileService final : public FileService {

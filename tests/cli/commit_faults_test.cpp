@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace vexilon::testing {
@@ -131,6 +132,18 @@ const Route kRoutes[] = {
 
 enum class Outcome { Patched, Unchanged, Kept };
 
+// The complete copy of the original that the tool's message names, when its message says that the
+// ROM could not be put back as it was for the reason the error gives.
+std::optional<std::string> namedBackup(const std::string& err, int error) {
+    const std::string head = "vexilon-stats: " + std::string(messages::kOriginalKeptIn.text);
+    const std::string reason = std::string(" (") + std::strerror(error) + ")\n";
+    if (!err.starts_with(head) || !err.ends_with(reason) ||
+        err.size() <= head.size() + reason.size()) {
+        return std::nullopt;
+    }
+    return err.substr(head.size(), err.size() - head.size() - reason.size());
+}
+
 // Every way a run may end under a fault: whole success, or a failure that says why and leaves the
 // ROM byte for byte as it was, or names the complete copy of it that it kept.
 Outcome expectWholeOutcome(const Scene& s, const ProcessResult& run, int error,
@@ -150,13 +163,9 @@ Outcome expectWholeOutcome(const Scene& s, const ProcessResult& run, int error,
     }
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const std::string reason = std::string(" (") + std::strerror(error) + ")\n";
-    const std::string kept(messages::kOriginalKeptIn.text);
     const std::string head = "vexilon-stats: ";
-    if (run.err.starts_with(head + kept)) {
-        const std::string backup = run.err.substr(
-            head.size() + kept.size(), run.err.size() - head.size() - kept.size() - reason.size());
-        EXPECT_EQ(run.err, head + kept + backup + reason);
-        EXPECT_EQ(readFileBytes(backup), s.original) << backup;
+    if (const std::optional<std::string> backup = namedBackup(run.err, error)) {
+        EXPECT_EQ(readFileBytes(*backup), s.original) << *backup;
         return Outcome::Kept;
     }
     const std::vector<std::string> texts =
@@ -234,6 +243,10 @@ INSTANTIATE_TEST_SUITE_P(Routes, CommitFaults, ::testing::ValuesIn(kRoutes), [](
     return name;
 });
 
+// How a stop reaches the tool: in the thread at work, or in a second thread that blocks no
+// signal, as under a window toolkit, while the thread at work goes on.
+constexpr const char* kStopModes[] = {"signal", "elsewhere"};
+
 // A stop by SIGTERM or SIGINT at every call the tool makes in the ROM's folder: the ROM is the old
 // content or the new one, whole, and nothing else is left beside it, not even the backup of an
 // in-place patch.
@@ -249,21 +262,65 @@ TEST(CommitStops, AStopAtAnyMomentLeavesTheOldOrTheNewContentAndNoStrayFile) {
             calls = clean.counts()["any"];
         }
         ASSERT_GT(calls, 10);
-        for (const int signal : {SIGTERM, SIGINT}) {
-            for (int n = 1; n <= calls; ++n) {
-                SCOPED_TRACE(std::string(route.name) + ", " + strsignal(signal) + " at call " +
-                             std::to_string(n));
-                Scene scene;
-                route.prepare(scene);
-                const ProcessResult run = scene.run("any:" + std::to_string(n) + ":" +
-                                                    std::to_string(signal) + ":signal");
-                EXPECT_EQ(run.signal, signal) << run.err;
-                const auto now = readFileBytes(scene.rom);
-                EXPECT_TRUE(now == scene.original || now == patched);
-                EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
+        for (const char* mode : kStopModes) {
+            for (const int signal : {SIGTERM, SIGINT}) {
+                for (int n = 1; n <= calls; ++n) {
+                    SCOPED_TRACE(std::string(route.name) + ", " + strsignal(signal) + " at call " +
+                                 std::to_string(n) + " " + mode);
+                    Scene scene;
+                    route.prepare(scene);
+                    const ProcessResult run = scene.run("any:" + std::to_string(n) + ":" +
+                                                        std::to_string(signal) + ":" + mode);
+                    EXPECT_EQ(run.signal, signal) << run.err;
+                    const auto now = readFileBytes(scene.rom);
+                    EXPECT_TRUE(now == scene.original || now == patched);
+                    EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
+                }
             }
         }
     }
+}
+
+// An in-place patch whose writes and restore both fail, with a stop at every call: a stop that
+// comes once the ROM may be torn waits until the message has named the backup, and the backup
+// holds the original; one that comes before leaves the ROM as it was and says nothing.
+TEST(CommitStops, AStopDuringATornPatchComesOnlyAfterTheMessageNamingTheBackup) {
+    const Route& inPlace = kRoutes[2];
+    // The ROM's folder takes no new file, so the backup goes to the state folder; the ROM's first
+    // write stores half, and no write after it reaches the disk, the restore's neither.
+    const std::string torn = "tmpfile:1:" + std::to_string(EACCES) +
+                             ":onward,write:1:" + std::to_string(ENOSPC) + ":short";
+    int calls = 0;
+    {
+        Scene probe;
+        inPlace.prepare(probe);
+        const ProcessResult run = probe.run(torn);
+        ASSERT_TRUE(namedBackup(run.err, ENOSPC)) << run.err;
+        calls = probe.counts()["any"];
+    }
+    std::map<Outcome, int> outcomes;
+    for (const char* mode : kStopModes) {
+        for (int n = 1; n <= calls; ++n) {
+            SCOPED_TRACE("SIGTERM at call " + std::to_string(n) + " " + mode);
+            Scene scene;
+            inPlace.prepare(scene);
+            const ProcessResult run = scene.run(torn + ",any:" + std::to_string(n) + ":" +
+                                                std::to_string(SIGTERM) + ":" + mode);
+            EXPECT_EQ(run.signal, SIGTERM) << run.err;
+            if (const std::optional<std::string> backup = namedBackup(run.err, ENOSPC)) {
+                EXPECT_EQ(readFileBytes(*backup), scene.original);
+                EXPECT_NE(readFileBytes(scene.rom), scene.original) << "the ROM is not torn";
+                ++outcomes[Outcome::Kept];
+            } else {
+                EXPECT_EQ(run.err, "");
+                EXPECT_EQ(readFileBytes(scene.rom), scene.original);
+                ++outcomes[Outcome::Unchanged];
+            }
+            EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
+        }
+    }
+    EXPECT_GT(outcomes[Outcome::Kept], 0);
+    EXPECT_GT(outcomes[Outcome::Unchanged], 0);
 }
 
 TEST(CommitStops, TwoExportsOfOneRomAtOnceBothSucceed) {

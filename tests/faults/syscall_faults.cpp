@@ -4,10 +4,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cerrno>
 #include <csignal>
@@ -40,7 +42,7 @@ constexpr std::array<std::string_view, kCallCount> kCallNames{
     "openat", "create", "tmpfile",   "read",  "write", "fsync", "rename",
     "linkat", "fchown", "fsetxattr", "close", "flush", "any"};
 
-enum class Mode { Once, Onward, Short, Signal };
+enum class Mode { Once, Onward, Short, Signal, SignalElsewhere };
 
 struct Fault {
     int nth = 0; // 0: not armed
@@ -91,8 +93,62 @@ Mode modeByName(std::string_view name) {
     if (name == "signal") {
         return Mode::Signal;
     }
+    if (name == "elsewhere") {
+        return Mode::SignalElsewhere;
+    }
     return Mode::Once;
 }
+
+bool stops(const Fault& fault) {
+    return fault.mode == Mode::Signal || fault.mode == Mode::SignalElsewhere;
+}
+
+// A second thread that waits for signals and takes any sent to it, as the threads of a window
+// toolkit do, so that a stop lands beside the thread at work instead of in it.
+class Bystander {
+public:
+    // Sends the signal to the bystander and returns once its handler there has returned; with
+    // the signal's default action the process ends first.
+    void signal(int number) {
+        if (!m_started) {
+            m_started = ::pthread_create(&m_thread, nullptr, &Bystander::standBy, this) == 0;
+            m_ready.wait(false);
+        }
+        struct sigaction action {};
+        ::sigaction(number, nullptr, &action);
+        const unsigned before = m_handled.load();
+        ::pthread_kill(m_thread, number);
+        if (action.sa_handler != SIG_IGN) {
+            m_handled.wait(before);
+        }
+    }
+
+private:
+    static void* standBy(void* self) {
+        auto& bystander = *static_cast<Bystander*>(self);
+        // Signals wait outside sigsuspend, so that none comes between the count and the wait.
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        bystander.m_ready.store(true);
+        bystander.m_ready.notify_all();
+        sigset_t none;
+        sigemptyset(&none);
+        for (;;) {
+            ::sigsuspend(&none);
+            bystander.m_handled.fetch_add(1);
+            bystander.m_handled.notify_all();
+        }
+        return nullptr;
+    }
+
+    pthread_t m_thread{};
+    bool m_started = false;
+    std::atomic<bool> m_ready{false};
+    std::atomic<unsigned> m_handled{0};
+};
+
+Bystander g_bystander;
 
 template <typename Function>
 Function next(const char* name) {
@@ -117,17 +173,20 @@ bool fdInScope(int fd) {
     return length > 0 && inScope(std::string_view(target, static_cast<std::size_t>(length)));
 }
 
-// Counts the call under each kind it belongs to and under "any"; the fault to act on, if one is
-// due.
+// Counts the call under each kind it belongs to and under "any", and sends a stop that is due;
+// the error to fail the call with, if one is due. A stop that the process defers lets the call go
+// on as it would have gone without it.
 const Fault* due(std::initializer_list<Call> kinds) {
     const Fault* hit = nullptr;
-    const auto count = [&hit](Call kind) {
+    const Fault* stop = nullptr;
+    const auto count = [&](Call kind) {
         const int n = ++g_counts[kind];
         const Fault& fault = g_faults[kind];
         const bool fires =
             fault.nth > 0 && (n == fault.nth || (fault.mode == Mode::Onward && n > fault.nth));
-        // A stop goes before an error: the process ends at the call either way.
-        if (fires && (hit == nullptr || fault.mode == Mode::Signal)) {
+        if (fires && stops(fault)) {
+            stop = &fault;
+        } else if (fires && hit == nullptr) {
             hit = &fault;
         }
     };
@@ -135,8 +194,10 @@ const Fault* due(std::initializer_list<Call> kinds) {
         count(kind);
     }
     count(Any);
-    if (hit != nullptr && hit->mode == Mode::Signal) {
-        std::raise(hit->error);
+    if (stop != nullptr && stop->mode == Mode::Signal) {
+        std::raise(stop->error);
+    } else if (stop != nullptr) {
+        g_bystander.signal(stop->error);
     }
     return hit;
 }

@@ -10,8 +10,10 @@
 // write (write, pwrite), fsync (fsync, fdatasync), rename, linkat, fchown, fsetxattr, close,
 // flush (the close of a file written since its open) and any (every call counted above). MODE is
 // once (the default: the Nth call fails), onward (the Nth and every later one), short (a read
-// reports the end of the file; a write stores half its bytes and every later write fails) or
-// signal (the Nth call raises the signal numbered ERRNO instead).
+// reports the end of the file; a write stores half its bytes and every later write fails),
+// signal (the Nth call raises the signal numbered ERRNO in its own thread, then goes on) or
+// elsewhere (the same signal goes to a second thread of the process that blocks none, as a
+// window toolkit's threads do, and the call goes on once that thread has handled it).
 extern "C" {
 void vexilon_fault_arm(const char* call, int nth, int error, const char* mode);
 // Disarms every fault and counts every file again.
