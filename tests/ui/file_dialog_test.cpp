@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,16 @@ TEST(PlatformDialogs, TheFileDialogOpensWhereAskedAndTakesAMissingFile) {
     static_cast<QDialog&>(dialog).accept(); // as the dialog's Open button does
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/missing.nes")});
+}
+
+// The real dialog above records the folders it visited in Qt's settings, and the window's
+// tests patch in place, which may leave a backup in the state folder: both stay in the build.
+TEST(PlatformDialogs, TheWindowsTestsKeepTheirSettingsAndBackupsInTheBuild) {
+    const std::string build = VEXILON_BUILD_DIR;
+    const std::string config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    EXPECT_EQ(config, build + "/test-config");
+    EXPECT_EQ(qEnvironmentVariable("XDG_STATE_HOME").toStdString(), build + "/test-state");
 }
 
 TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
