@@ -59,41 +59,49 @@ constexpr std::size_t kShortRead = 32;
 constexpr std::size_t kLongMatch = 8;
 
 // Where each run of four bytes occurs in a buffer, latest first, so that copies are found far
-// from where they land too.
+// from where they land too. A buffer of up to kMaxPlaces bytes, which holds every ROM of the game,
+// is indexed at every place; a larger one only at every step-th place, so that the index stays
+// within about a megabyte whatever the size. A match at least a step and three bytes long still
+// covers an indexed place, which is looked up from each of the step places that may start it.
 class MatchIndex {
 public:
     static constexpr std::size_t kGram = 4;
     // How many places of the same four bytes are tried.
     static constexpr int kTries = 32;
+    static constexpr std::size_t kMaxPlaces = std::size_t{3} << 16;
 
     explicit MatchIndex(std::span<const std::uint8_t> bytes)
-        : m_bytes(bytes), m_head(std::size_t{1} << kHashBits, kNone), m_previous(bytes.size()) {}
+        : m_bytes(bytes),
+          m_step(std::max<std::size_t>(1, (bytes.size() + kMaxPlaces - 1) / kMaxPlaces)),
+          m_head(std::size_t{1} << kHashBits, kNone),
+          m_previous((bytes.size() + m_step - 1) / m_step) {}
 
     // Makes the place findable; places are added in rising order.
     void add(std::size_t at) {
-        if (at + kGram > m_bytes.size()) {
+        if (at + kGram > m_bytes.size() || at % m_step != 0) {
             return;
         }
         std::uint32_t& head = m_head[hashAt(m_bytes, at)];
-        m_previous[at] = head;
+        m_previous[at / m_step] = head;
         head = static_cast<std::uint32_t>(at);
     }
     void addAll() {
-        for (std::size_t at = 0; at < m_bytes.size(); ++at) {
+        for (std::size_t at = 0; at < m_bytes.size(); at += m_step) {
             add(at);
         }
     }
 
-    // Calls visit with places whose four bytes may equal those of other at at.
+    // Calls visit with places whose bytes may equal those of other at at, each place once.
     template <typename Visit>
     void forEachCandidate(std::span<const std::uint8_t> other, std::size_t at, Visit visit) const {
-        if (at + kGram > other.size()) {
-            return;
-        }
-        std::uint32_t place = m_head[hashAt(other, at)];
-        for (int tries = 0; place != kNone && tries < kTries; ++tries) {
-            visit(std::size_t{place});
-            place = m_previous[place];
+        for (std::size_t skip = 0; skip < m_step && at + skip + kGram <= other.size(); ++skip) {
+            std::uint32_t place = m_head[hashAt(other, at + skip)];
+            for (int tries = 0; place != kNone && tries < kTries; ++tries) {
+                if (place >= skip) {
+                    visit(std::size_t{place} - skip);
+                }
+                place = m_previous[place / m_step];
+            }
         }
     }
 
@@ -109,6 +117,7 @@ private:
     }
 
     std::span<const std::uint8_t> m_bytes;
+    std::size_t m_step;
     std::vector<std::uint32_t> m_head;
     std::vector<std::uint32_t> m_previous;
 };

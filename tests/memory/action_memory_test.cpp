@@ -51,8 +51,6 @@ TEST_F(ActionMemoryTest, AViewHoldsTheFileOnce) {
 
 // The file and its patched content, and an eighth for the patch's map of the bytes it wrote.
 constexpr double kTwoCopies = 2.2;
-// The BPS writer also indexes every place of both buffers, four bytes each, to find copies.
-constexpr double kTwoCopiesAndBpsIndex = kTwoCopies + 8;
 
 struct ApplyCase {
     const char* name;
@@ -85,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ApplyMemoryTest,
                          ::testing::Values(ApplyCase{"InPlace", {}, kTwoCopies},
                                            ApplyCase{"NewRom", {"-o", "out.nes"}, kTwoCopies},
                                            ApplyCase{"Ips", {"--ips", "out.ips"}, kTwoCopies},
-                                           ApplyCase{
-                                               "Bps", {"--bps", "out.bps"}, kTwoCopiesAndBpsIndex},
+                                           ApplyCase{"Bps", {"--bps", "out.bps"}, kTwoCopies},
                                            ApplyCase{"DryRun", {"--dry-run"}, kTwoCopies}),
                          [](const auto& info) { return std::string(info.param.name); });
 

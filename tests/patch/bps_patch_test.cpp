@@ -173,6 +173,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {kSourceRead, 70}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A buffer larger than the writer indexes at every place: a block moved from far away, at an odd
+// offset, is still found and copied.
+TEST(BpsPatch, FindsFarCopiesInALargeBuffer) {
+    constexpr std::size_t kSize = std::size_t{3} << 20;
+    const auto source = patternBytes(kSize);
+    auto target = source;
+    std::copy_n(source.begin() + 2'000'001, 40, target.begin() + 300);
+
+    const PatchResult result = makeBpsPatch(source, target);
+    ASSERT_TRUE(result.ok());
+    std::vector<BpsStep> steps;
+    EXPECT_EQ(applyBps(result.bytes, source, &steps), target);
+    const std::vector<BpsStep> expected{
+        {kSourceRead, 300}, {kSourceCopy, 40}, {kSourceRead, kSize - 340}};
+    EXPECT_EQ(steps, expected);
+}
+
 // Pins the exact bytes, the number encoding included: 130 is written 02 80, not 02 81, because
 // each continuation byte takes one off the rest.
 TEST(BpsPatch, WritesTheExpectedBytes) {
