@@ -86,9 +86,10 @@ StatsInput parseCsvStats(std::string_view content, EntryList& list) {
         const CsvRecord& record = document.records[r];
         const std::string place = "line " + std::to_string(record.line);
         if (record.fields.size() != header.fields.size()) {
-            return list.failed(list.fault(place, std::to_string(record.fields.size()) +
-                                                     " values where the header has " +
-                                                     std::to_string(header.fields.size())));
+            const std::size_t count = record.fields.size();
+            return list.failed(list.fault(
+                place, std::to_string(count) + (count == 1 ? " value" : " values") +
+                           " where the header has " + std::to_string(header.fields.size())));
         }
         const std::string& idText = record.fields[*idColumn];
         std::int64_t id = 0;

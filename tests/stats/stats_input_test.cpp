@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CsvIdColumnTwice", kCsv, "id,label,id,value\r\n58,x,59,1\r\n",
                 "stats.x: line 1: the header names \"id\" twice"},
         BadCase{"CsvShortRecord", kCsv, "id,label,value\r\n58,1\r\n",
-                "stats.x: line 2: 2 values where the header has 3"}),
+                "stats.x: line 2: 2 values where the header has 3"},
+        BadCase{"CsvOneValue", kCsv, "id,value\r\n58,1\r\n59\r\n",
+                "stats.x: line 3: 1 value where the header has 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatsFormatTest, ComesFromTheEndingOfTheName) {
