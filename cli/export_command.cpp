@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 
-#include "cli/loaded_rom.h"
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "core/stats/field_export.h"
@@ -26,19 +25,14 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         context.report(options.output + ": is the patch itself, which export does not overwrite");
         return kExitUsage;
     }
-    std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, options.rom);
-    if (!rom) {
-        return kExitFailure;
+    const ShownRom shown = loadWithPatch(context, options.rom, options.patch);
+    if (!shown.rom) {
+        return shown.exitCode;
     }
-    if (!options.patch.empty()) {
-        rom = loadPatched(context, *rom, options.patch);
-        if (!rom) {
-            return kExitUsage;
-        }
-    }
+    const LoadedRom& rom = *shown.rom;
     const std::string text = *format == StatsFormat::Json
-                                 ? fieldsAsJson(rom->store(), rom->revision())
-                                 : fieldsAsCsv(rom->store());
+                                 ? fieldsAsJson(rom.store(), rom.revision())
+                                 : fieldsAsCsv(rom.store());
     if (options.output.empty()) {
         context.out << text;
         return context.outputWritten() ? kExitSuccess : kExitFailure;

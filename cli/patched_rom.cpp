@@ -40,4 +40,18 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
     return loadPatched(context, rom, patchPath, *patch.bytes);
 }
 
+ShownRom loadWithPatch(const CliContext& context, const std::string& romPath,
+                       const std::string& patchPath) {
+    std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, romPath);
+    if (!rom) {
+        return {std::nullopt, kExitFailure};
+    }
+    if (patchPath.empty()) {
+        return {std::move(rom), kExitSuccess};
+    }
+    std::optional<LoadedRom> patched = loadPatched(context, *rom, patchPath);
+    const int exitCode = patched ? kExitSuccess : kExitUsage;
+    return {std::move(patched), exitCode};
+}
+
 } // namespace vexilon
