@@ -5,28 +5,41 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/stats_bytes.h"
+#include "core/flows/memory_file_service.h"
 #include "core/patch/patch_kind.h"
 
 namespace vexilon {
 
 namespace {
 
+// A file given to diff, read once: a patch by its content, else a ROM.
 struct GivenFile {
-    // The file's bytes when its content makes it a patch.
-    std::optional<std::vector<std::uint8_t>> patch;
-    bool read = false;
+    std::optional<std::vector<std::uint8_t>> bytes; // nothing when it could not be read
+    bool patch = false;
 };
 
-// A patch by its content; anything else is left to the load, to be read as a ROM or refused with
-// the load's own message.
+// Holds the file as a reader of a ROM holds it while its content is read as a document's, so that
+// a patch in progress keeps a ROM from being read half patched.
 GivenFile givenFileOf(FileService& files, const std::string& path) {
-    DocumentBytes document = readDocument(files, path, kMaxPatchFileSize);
-    GivenFile file;
-    file.read = document.bytes.has_value();
-    if (file.read && patchKindOf(*document.bytes)) {
-        file.patch = std::move(document.bytes);
+    const std::unique_ptr<RomFile> held = files.openForReading(path);
+    if (!held) {
+        return {};
     }
-    return file;
+    DocumentBytes document = readDocument(files, path, kMaxPatchFileSize);
+    const bool patch = document.bytes && patchKindOf(*document.bytes);
+    return {std::move(document.bytes), patch};
+}
+
+// The second file as a ROM, loaded from the bytes read already; a file that could not be read is
+// left to the load, which refuses it with its own message and the system's reason.
+std::optional<LoadedRom> loadSecondRom(const CliContext& context, const std::string& path,
+                                       std::optional<std::vector<std::uint8_t>> bytes) {
+    if (!bytes) {
+        return LoadedRom::load(context, context.files, path);
+    }
+    MemoryFileService read;
+    read.setFile(path, std::move(*bytes));
+    return LoadedRom::load(context, read, path);
 }
 
 // The load's message does not say which of the two files it is about.
@@ -52,18 +65,19 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
                         : "the first ROM does not load");
         return kTrouble;
     }
-    const GivenFile second = givenFileOf(context.files, options.romB);
-    const std::optional<std::vector<std::uint8_t>>& patch = second.patch;
-    const std::optional<LoadedRom> b = patch
-                                           ? loadPatched(context, *a, options.romB, *patch)
-                                           : LoadedRom::load(context, context.files, options.romB);
+    GivenFile second = givenFileOf(context.files, options.romB);
+    const bool patch = second.patch;
+    const bool read = second.bytes.has_value();
+    const std::optional<LoadedRom> b =
+        patch ? loadPatched(context, *a, options.romB, *second.bytes)
+              : loadSecondRom(context, options.romB, std::move(second.bytes));
     if (!b) {
         // A patch's own faults are told under its name already.
         if (!patch) {
             nameTheFile(context, options.romB,
-                        second.read ? "neither a ROM that loads nor an IPS (\"PATCH\") or BPS "
-                                      "(\"BPS1\") patch"
-                                    : "the second ROM does not load");
+                        read ? "neither a ROM that loads nor an IPS (\"PATCH\") or BPS "
+                               "(\"BPS1\") patch"
+                             : "the second ROM does not load");
         }
         return kTrouble;
     }

@@ -1,4 +1,5 @@
 #include "tests/cli/cli_harness.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,24 @@ std::vector<std::string> textsOf(const FieldStore& store, std::initializer_list<
         texts.push_back(store.text(id));
     }
     return texts;
+}
+
+// The second file is read once, whether it turns out a ROM or a patch, and still as a reader of a
+// ROM reads: a patch in progress on it makes diff fail instead of comparing a half-patched ROM.
+TEST(DiffTest, ASecondRomThatAPatchHoldsIsTroubleWithTheReason) {
+    TempDir dir;
+    const std::string a = (dir / "a.nes").string();
+    const std::string b = (dir / "b.nes").string();
+    scrambledRom(RomRevision::RevisionA).writeTo(a);
+    scrambledRom(RomRevision::RevisionA, 3).writeTo(b);
+    ASSERT_EQ(runTool({"diff", a, b}).code, 1);
+    const testing::HeldLock writer(b, LOCK_EX);
+    const auto run = runTool({"diff", a, b});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vexilon-stats: Cant read file (Resource temporarily unavailable)\n"
+                       "vexilon-stats: " +
+                           b + ": the second ROM does not load\n");
 }
 
 class ShowTest : public ::testing::TestWithParam<RomRevision> {};
