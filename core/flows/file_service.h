@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rom/rom_image.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +22,15 @@ public:
     // The whole content, or nothing when the read fails or delivers fewer bytes than the size.
     // Throws std::bad_alloc when no memory can be had for the content.
     [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> readWhole() = 0;
+    // The whole content as an image, on the terms of readWhole. A file of the platform reads into
+    // memory that is not cleared first, since the read fills it.
+    [[nodiscard]] virtual std::optional<RomImage> readImage() {
+        std::optional<std::vector<std::uint8_t>> bytes = readWhole();
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return RomImage(std::move(*bytes));
+    }
     // Replaces the whole content of a file opened for reading and writing. True only once the new
     // content is durably in place and verified; on false the file is byte for byte as it was,
     // unless originalKeptIn() names a copy of the original.

@@ -35,18 +35,18 @@ ReadResult readChosenFile(RomState& state, FileService& files, const std::string
     if (size > kMaxRomFileSize) {
         return {ReadOutcome::Failed, &messages::kRomTooLarge};
     }
-    std::optional<std::vector<std::uint8_t>> bytes;
+    std::optional<RomImage> image;
     try {
-        bytes = file->readWhole();
+        image = file->readImage();
     } catch (const std::bad_alloc&) {
         // The earlier image goes, so that the memory it held is free again.
         state.image.reset();
         return {ReadOutcome::Failed, &messages::kCantAllocate};
     }
-    if (!bytes) {
+    if (!image) {
         return {ReadOutcome::Failed, &messages::kCantReadFile};
     }
-    state.image.emplace(std::move(*bytes));
+    state.image = std::move(image);
     return {ReadOutcome::NewImage};
 }
 

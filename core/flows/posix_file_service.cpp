@@ -103,6 +103,19 @@ public:
         return posix::readRange(m_fd, 0, static_cast<std::size_t>(expected), *m_note);
     }
 
+    std::optional<RomImage> readImage() override {
+        const std::int64_t expected = size();
+        if (expected < 0) {
+            return std::nullopt;
+        }
+        const auto count = static_cast<std::size_t>(expected);
+        auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        if (!posix::readInto(m_fd, 0, {bytes.get(), count}, *m_note)) {
+            return std::nullopt;
+        }
+        return RomImage(std::move(bytes), count);
+    }
+
     bool commit(std::span<const std::uint8_t> content) override {
         m_originalKeptIn.clear();
         m_stopsUntilTold.reset();

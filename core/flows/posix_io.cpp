@@ -17,8 +17,8 @@ constexpr std::size_t kChunk = 32 * 1024;
 // A file name holds at most 255 bytes; temporary and backup names add fewer than 20.
 constexpr std::size_t kStemLength = 200;
 
-// Exactly bytes.size() bytes from offset into bytes; false when a read fails or the file ends
-// before them.
+} // namespace
+
 bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes, FailureNote& note) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -37,8 +37,6 @@ bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes, Failure
     }
     return true;
 }
-
-} // namespace
 
 std::string FailureNote::text() const {
     return m_error == 0 ? std::string() : std::string(std::strerror(m_error));

@@ -32,6 +32,10 @@ private:
     int m_error = 0;
 };
 
+// Exactly bytes.size() bytes from offset into bytes; false when a read fails or the file ends
+// before them.
+[[nodiscard]] bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes,
+                            FailureNote& note);
 // Exactly count bytes from offset, or nothing when a read fails or the file ends before them.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>
 readRange(int fd, std::size_t offset, std::size_t count, FailureNote& note);

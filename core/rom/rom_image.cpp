@@ -7,16 +7,19 @@
 
 namespace vexilon {
 
+RomImage::RomImage(std::vector<std::uint8_t> bytes) : m_size(bytes.size()) {
+    // The image points into the vector, which lives as long as the image's last copy.
+    const auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    m_bytes = std::shared_ptr<const std::uint8_t[]>(owner, owner->data());
+}
+
 bool RomImage::contains(std::size_t offset, std::size_t count) const noexcept {
     return offset <= size() && count <= size() - offset;
 }
 
-std::uint8_t RomImage::byteAt(std::size_t offset) const {
-    if (!contains(offset)) {
-        throw std::out_of_range("ROM offset " + std::to_string(offset) + " outside an image of " +
-                                std::to_string(size()) + " bytes");
-    }
-    return (*m_bytes)[offset];
+void RomImage::throwOutside(std::size_t offset) const {
+    throw std::out_of_range("ROM offset " + std::to_string(offset) + " outside an image of " +
+                            std::to_string(size()) + " bytes");
 }
 
 std::optional<std::uint32_t> RomImage::wordAt(std::size_t offset) const noexcept {
