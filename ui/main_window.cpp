@@ -23,6 +23,8 @@
 #include <QStyleOptionSpinBox>
 #include <QUrl>
 
+#include <optional>
+
 namespace vexilon {
 namespace {
 
@@ -48,6 +50,28 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
     return style.subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField).width();
 }
 
+// The fonts that fit the layout's labels and fields, which follow from the application's font
+// alone: finding them measures the text of every label, so a window built again for the same
+// font takes the fonts the last one found.
+struct WindowFonts {
+    QFont application;
+    int fieldEditWidth = 0;
+    QFont layout;
+    QFont field;
+};
+
+[[nodiscard]] const WindowFonts& windowFonts(const QFont& application, int editWidth) {
+    static std::optional<WindowFonts> last;
+    if (!last || last->application != application || last->fieldEditWidth != editWidth) {
+        QFont layout = layoutFont(application);
+        // The field font is fitted to the layout font as the client area resolves it.
+        layout = layout.resolve(application);
+        QFont field = fieldFont(layout, textWidthOfEdit(editWidth));
+        last = WindowFonts{application, editWidth, std::move(layout), std::move(field)};
+    }
+    return *last;
+}
+
 } // namespace
 
 MainWindow::MainWindow(FieldStore& store, QWidget* parent)
@@ -56,14 +80,15 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("clientArea"));
     area->setFixedSize(kClientWidth, kClientHeight);
-    area->setFont(layoutFont(QApplication::font()));
-    setCentralWidget(area);
-    setFixedSize(kClientWidth, kClientHeight);
-    setAcceptDrops(true);
     // Made after the client area, so that it outlives every field that uses it.
     m_fieldStyle = new FieldStyle;
     m_fieldStyle->setParent(this);
-    m_fieldFont = fieldFont(area->font(), textWidthOfEdit(fieldEditWidth(*m_fieldStyle)));
+    const WindowFonts& fonts = windowFonts(QApplication::font(), fieldEditWidth(*m_fieldStyle));
+    area->setFont(fonts.layout);
+    setCentralWidget(area);
+    setFixedSize(kClientWidth, kClientHeight);
+    setAcceptDrops(true);
+    m_fieldFont = fonts.field;
 
     // Creation order is the focus order, so the layout is walked as it stands.
     for (const std::span<const ControlSpec> controls : {controlLayout(), shareButtons()}) {
@@ -119,7 +144,11 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
     case ControlKind::NumericField: {
         auto* field = new FieldSpinBox(m_store, spec.number, area);
         field->setStyle(m_fieldStyle);
-        field->setFont(m_fieldFont);
+        // A field inherits the client area's font; setting the same one on each costs a font
+        // resolution for the field and its edit.
+        if (m_fieldFont != area->font()) {
+            field->setFont(m_fieldFont);
+        }
         field->setAccessibleName(QString::fromStdString(fieldName(spec.number)));
         m_fields[fieldIndex(spec.number)] = field;
         return field;
