@@ -1,8 +1,8 @@
 // A whole "view" and a whole "patch rom" of a ROM of full size, on in-memory files so that the
 // disk's speed does not hide the program's own cost.
 #include "bench/bench_rom.h"
+#include "core/files/memory_file_service.h"
 #include "core/flows/load_flow.h"
-#include "core/flows/memory_file_service.h"
 #include "core/flows/patch_flow.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/stats_bytes.h"
-#include "core/flows/memory_file_service.h"
+#include "core/files/memory_file_service.h"
 #include "core/patch/patch_kind.h"
 
 namespace vexilon {

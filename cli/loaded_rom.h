@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_context.h"
-#include "core/flows/file_service.h"
+#include "core/files/file_service.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
 #include "core/rom/rom_revision.h"

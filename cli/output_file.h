@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_context.h"
-#include "core/flows/document_files.h"
+#include "core/files/document_files.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #include "cli/patched_rom.h"
 
 #include "cli/output_file.h"
-#include "core/flows/memory_file_service.h"
+#include "core/files/memory_file_service.h"
 #include "core/patch/patch_kind.h"
 
 #include <utility>

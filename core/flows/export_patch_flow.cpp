@@ -1,6 +1,6 @@
 #include "core/flows/export_patch_flow.h"
 
-#include "core/flows/document_files.h"
+#include "core/files/document_files.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/patch/bps_patch.h"

@@ -1,6 +1,6 @@
 #include "core/flows/stats_flows.h"
 
-#include "core/flows/document_files.h"
+#include "core/files/document_files.h"
 #include "core/flows/messages.h"
 #include "core/stats/field_export.h"
 

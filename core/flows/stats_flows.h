@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/flows/file_service.h"
+#include "core/files/file_service.h"
 #include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"

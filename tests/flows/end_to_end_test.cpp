@@ -1,4 +1,4 @@
-#include "core/flows/memory_file_service.h"
+#include "core/files/memory_file_service.h"
 #include "core/flows/messages.h"
 #include "tests/flows/flow_rig.h"
 

@@ -1,6 +1,6 @@
-#include "core/flows/file_service.h"
+#include "core/files/file_service.h"
 
-#include "core/flows/memory_file_service.h"
+#include "core/files/memory_file_service.h"
 #include "tests/flows/file_snapshot.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/support/faulty_file_service.h"

@@ -4,8 +4,8 @@
 //
 // Input: a byte choosing the size's mark, a byte choosing the distance from it, a byte choosing
 // which signatures to write and in which order, then the bytes that fill the image, repeated.
+#include "core/files/memory_file_service.h"
 #include "core/flows/load_flow.h"
-#include "core/flows/memory_file_service.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/rom/field_value.h"

@@ -5,7 +5,7 @@
 // Input: a control byte (bit 0 CSV instead of JSON, bit 4 revision B, bits 1 to 3 the mode),
 // then the document.
 #include "cli/cli_app.h"
-#include "core/flows/memory_file_service.h"
+#include "core/files/memory_file_service.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/patch/patch_appliers.h"

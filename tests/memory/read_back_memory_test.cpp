@@ -1,7 +1,7 @@
 // The read-back of a commit runs after its first write. Were it to ask for memory, a shortage there
 // would end the commit half way, with the file neither old nor new and the backup never named, so
 // it asks for none.
-#include "core/flows/posix_io.h"
+#include "core/files/linux/posix_io.h"
 #include "tests/memory/allocation_counter.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/flows/file_service.h"
+#include "core/files/file_service.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/flows/posix_io.h"
-#include "core/flows/stop_signals.h"
+#include "core/files/linux/posix_io.h"
+#include "core/files/linux/stop_signals.h"
 
 #include <cstdint>
 #include <optional>

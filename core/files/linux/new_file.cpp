@@ -1,6 +1,6 @@
-#include "core/flows/new_file.h"
+#include "core/files/linux/new_file.h"
 
-#include "core/flows/stop_signals.h"
+#include "core/files/linux/stop_signals.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

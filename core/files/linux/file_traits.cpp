@@ -1,4 +1,4 @@
-#include "core/flows/file_traits.h"
+#include "core/files/linux/file_traits.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/flows/stop_signals.h"
+#include "core/files/linux/stop_signals.h"
 
 #include <unistd.h>
 

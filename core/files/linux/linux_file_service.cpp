@@ -1,9 +1,9 @@
-#include "core/flows/file_service.h"
+#include "core/files/file_service.h"
 
-#include "core/flows/file_traits.h"
-#include "core/flows/in_place_commit.h"
-#include "core/flows/new_file.h"
-#include "core/flows/posix_io.h"
+#include "core/files/linux/file_traits.h"
+#include "core/files/linux/in_place_commit.h"
+#include "core/files/linux/new_file.h"
+#include "core/files/linux/posix_io.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

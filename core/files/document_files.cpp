@@ -1,4 +1,4 @@
-#include "core/flows/document_files.h"
+#include "core/files/document_files.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "core/flows/posix_io.h"
+#include "core/files/linux/posix_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/flows/posix_io.h"
+#include "core/files/linux/posix_io.h"
 
 #include <sys/types.h>
 

@@ -1,7 +1,7 @@
-#include "core/flows/in_place_commit.h"
+#include "core/files/linux/in_place_commit.h"
 
-#include "core/flows/new_file.h"
-#include "core/flows/stop_signals.h"
+#include "core/files/linux/new_file.h"
+#include "core/files/linux/stop_signals.h"
 
 #include <fcntl.h>
 #include <pwd.h>
