@@ -1,6 +1,7 @@
 #include "ui/field_spin_box.h"
 
 #include "core/rom/field_value.h"
+#include "core/tables/field_storage.h"
 #include "ui/field_style.h"
 
 #include <QContextMenuEvent>
@@ -26,7 +27,7 @@ namespace {
 } // namespace
 
 FieldSpinBox::FieldSpinBox(FieldStore& store, FieldId id, QWidget* parent)
-    : QAbstractSpinBox(parent), m_store(store), m_id(id) {
+    : QAbstractSpinBox(parent), m_store(store), m_id(id), m_range(fieldBound(id)) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Not the wheel: scrolling over the window must not change values on its way.
     setFocusPolicy(Qt::StrongFocus);
@@ -61,10 +62,13 @@ void FieldSpinBox::storeTypedText(const QString& text) {
 }
 
 QString FieldSpinBox::steppedText(int steps) const {
-    const long long next =
-        static_cast<long long>(parseFieldValue(lineEdit()->text().toStdString())) + steps;
-    const auto bounded = static_cast<std::int32_t>(std::clamp<long long>(next, kMinimum, kMaximum));
-    return QString::fromStdString(formatFieldValue(bounded));
+    const QString text = lineEdit()->text();
+    const long long value = parseFieldValue(text.toStdString());
+    const long long next = std::clamp<long long>(value + steps, m_range.low, m_range.high);
+    if ((steps > 0 && next < value) || (steps < 0 && next > value)) {
+        return text;
+    }
+    return QString::fromStdString(formatFieldValue(static_cast<std::int32_t>(next)));
 }
 
 void FieldSpinBox::stepBy(int steps) {
@@ -109,7 +113,7 @@ void FieldSpinBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QAbstractSpinBox::StepEnabled FieldSpinBox::stepEnabled() const {
-    // An arrow is live while it would change the text, so neither goes past 0 or 255.
+    // An arrow is live while it would change the text, so neither goes past the range.
     StepEnabled enabled = StepNone;
     if (isReadOnly()) {
         return enabled;

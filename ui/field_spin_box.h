@@ -2,6 +2,7 @@
 
 #include "core/rom/field_id.h"
 #include "core/rom/field_store.h"
+#include "core/rom/field_value.h"
 
 #include <QAbstractSpinBox>
 #include <QString>
@@ -21,17 +22,17 @@ enum class FieldMark {
 };
 
 // A numeric field: the view of one FieldStore entry, both ways. Whatever is typed is kept as
-// typed (a QSpinBox would rewrite it from its number); only the arrows write plain decimal text.
+// typed (a QSpinBox would rewrite it from its number); only the arrows write plain decimal text,
+// within the values the field's encoder writes as they are.
 class FieldSpinBox : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
-    static constexpr int kMinimum = 0;
-    static constexpr int kMaximum = 255;
-
     FieldSpinBox(FieldStore& store, FieldId id, QWidget* parent = nullptr);
 
     [[nodiscard]] FieldId fieldId() const noexcept { return m_id; }
+    // Where the arrows stop: the field's bound.
+    [[nodiscard]] Bound stepRange() const noexcept { return m_range; }
 
     void setMark(FieldMark mark);
     [[nodiscard]] FieldMark mark() const noexcept { return m_mark; }
@@ -59,12 +60,14 @@ protected:
 
 private:
     // The text's value (0 for a text without a number) moved by the steps and held inside the
-    // arrows' range, as plain decimal text.
+    // arrows' range, as plain decimal text; the text as it is where that would move the value
+    // against the steps' direction (a value above the range does not step up into it).
     [[nodiscard]] QString steppedText(int steps) const;
     void storeTypedText(const QString& text);
 
     FieldStore& m_store;
     FieldId m_id;
+    Bound m_range;
     bool m_showing = false;
     bool m_stepping = false;
     int m_stay = 0;

@@ -1,5 +1,6 @@
 #include "core/rom/field_value.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vexilon {
@@ -59,6 +60,10 @@ std::int32_t parseFieldValue(std::string_view text) noexcept {
 
 std::string formatFieldValue(std::int32_t value) {
     return std::to_string(value);
+}
+
+std::string writtenText(std::string_view text, Bound bound) {
+    return formatFieldValue(std::clamp(parseFieldValue(text), bound.low, bound.high));
 }
 
 std::int32_t readFieldValue(const FieldStore& store, FieldId id) {

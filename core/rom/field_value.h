@@ -30,6 +30,10 @@ inline constexpr Bound kDigitTripleBound{0, 25599};
 
 [[nodiscard]] std::int32_t readFieldValue(const FieldStore& store, FieldId id);
 
+// What a patch writes for this text: its value held inside the bound, as decimal text. Equal to
+// the text when the text is a value inside the bound, written plainly.
+[[nodiscard]] std::string writtenText(std::string_view text, Bound bound);
+
 // The low limit is tested first. A value inside the bound leaves the field's text as typed.
 [[nodiscard]] std::int32_t clampFieldValue(FieldStore& store, FieldId id, std::int32_t value,
                                            Bound bound);

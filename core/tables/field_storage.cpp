@@ -54,4 +54,9 @@ FieldStorage fieldStorage(FieldId id, const AnchorSet& anchors) {
     return storage;
 }
 
+Bound fieldBound(FieldId id) {
+    // The anchors move the bytes, never the encoding.
+    return fieldStorage(id, kAnchorsRevisionA).accepts;
+}
+
 } // namespace vexilon

@@ -32,4 +32,8 @@ struct FieldStorage {
 // Throws std::out_of_range for a number that is not a numeric field.
 [[nodiscard]] FieldStorage fieldStorage(FieldId id, const AnchorSet& anchors);
 
+// The values the field's encoder writes as they are, the same in both revisions; it bounds any
+// other value to the nearer end. Throws std::out_of_range as fieldStorage does.
+[[nodiscard]] Bound fieldBound(FieldId id);
+
 } // namespace vexilon

@@ -110,5 +110,31 @@ TEST(FieldStorage, SaysHowEachEncodingKeepsItsValueAndWhatItAccepts) {
     EXPECT_THROW((void)fieldStorage(281, kAnchorsRevisionA), std::out_of_range);
 }
 
+// What the window tells before a patch ("will be written as 0", "will be bounded to 99") is what
+// the encoders then write back and a load reads, for every field of both revisions.
+TEST(FieldStorage, WrittenTextIsWhatAPatchWritesAndALoadReadsBack) {
+    const char* const texts[] = {"abc", "",    "12x", "$1F", " 7",  "-3",    "99",    "100",  "150",
+                                 "199", "200", "255", "256", "390", "25599", "25600", "99999"};
+    for (const RomRevision revision : testing::kBothRevisions) {
+        SCOPED_TRACE(std::string(revisionName(revision)));
+        const testing::RomFixture rom(revision);
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            FieldStore store;
+            for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+                store.setText(id, text);
+            }
+            const std::vector<std::uint8_t> bytes = patched(store, rom.anchors(), rom.bytes());
+            FieldStore loaded;
+            decodeAllTables(RomImage(bytes), rom.anchors(), loaded);
+            for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+                const std::string written = writtenText(text, fieldBound(id));
+                EXPECT_EQ(loaded.text(id), written) << "field " << id;
+                EXPECT_EQ(fieldBound(id).high, fieldStorage(id, rom.anchors()).accepts.high);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vexilon

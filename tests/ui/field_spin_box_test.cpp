@@ -2,6 +2,7 @@
 
 #include "core/rom/field_store.h"
 #include "tests/ui/ui_test_helpers.h"
+#include "ui/field_tooltip.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -50,32 +51,60 @@ protected:
     QLineEdit* m_other = nullptr;
 };
 
-enum class Action { Type, KeyUp, KeyDown, PageUp, ArrowUp, ArrowDown };
+enum class Action { Type, KeyUp, KeyDown, PageUp, PageDown, ArrowUp, ArrowDown };
 
-TEST_F(FieldSpinBoxTest, KeepsTypedTextAndStepsWithinTheByteRange) {
+// Fields of three ranges: the lightning energy use (0 to 99), "Energy values" L1 (0 to 25599) and
+// "normal:" L1 (a plain byte, 0 to 255).
+constexpr FieldId kEnergyL1 = 208;
+constexpr FieldId kNormalL1 = 58;
+
+TEST_F(FieldSpinBoxTest, KeepsTypedTextAndStepsWithinTheFieldsRange) {
     struct Case {
+        FieldId id;
         const char* start;
         Action action;
         const char* typed;
         const char* expected;
     };
     const Case cases[] = {
-        {"", Action::Type, "abc", "abc"},    {"12", Action::Type, "x!", "12x!"},
-        {"", Action::Type, "999", "999"}, // the range binds the arrows only
-        {"41", Action::KeyUp, "", "42"},     {"41", Action::KeyDown, "", "40"},
-        {"255", Action::KeyUp, "", "255"},   {"0", Action::KeyDown, "", "0"},
-        {"abc", Action::KeyUp, "", "1"},     {"abc", Action::KeyDown, "", "0"},
-        {"", Action::KeyUp, "", "1"},        {"300", Action::KeyUp, "", "255"},
-        {"300", Action::KeyDown, "", "255"}, {"-4", Action::KeyUp, "", "0"},
-        {" 007", Action::KeyUp, "", "8"}, // plain decimal, no padding
-        {"250", Action::PageUp, "", "255"},  {"254", Action::ArrowUp, "", "255"},
-        {"255", Action::ArrowUp, "", "255"}, {"1", Action::ArrowDown, "", "0"},
-        {"0", Action::ArrowDown, "", "0"},
+        {kId, "", Action::Type, "abc", "abc"},
+        {kId, "12", Action::Type, "x!", "12x!"},
+        {kId, "", Action::Type, "999", "999"}, // the range binds the arrows only
+        {kId, "41", Action::KeyUp, "", "42"},
+        {kId, "41", Action::KeyDown, "", "40"},
+        {kId, "99", Action::KeyUp, "", "99"},
+        {kId, "0", Action::KeyDown, "", "0"},
+        {kId, "abc", Action::KeyUp, "", "1"},
+        {kId, "abc", Action::KeyDown, "", "0"},
+        {kId, "", Action::KeyUp, "", "1"},
+        {kId, "-4", Action::KeyUp, "", "0"},
+        {kId, " 007", Action::KeyUp, "", "8"}, // plain decimal, no padding
+        {kId, "95", Action::PageUp, "", "99"},
+        {kId, "98", Action::ArrowUp, "", "99"},
+        {kId, "99", Action::ArrowUp, "", "99"},
+        {kId, "1", Action::ArrowDown, "", "0"},
+        {kId, "0", Action::ArrowDown, "", "0"},
+        // Above the range an arrow never moves the value against its direction: up leaves it,
+        // down brings it to the top of the range.
+        {kId, "300", Action::KeyUp, "", "300"},
+        {kId, "300", Action::KeyDown, "", "99"},
+        {kEnergyL1, "390", Action::KeyUp, "", "391"},
+        {kEnergyL1, "390", Action::ArrowUp, "", "391"},
+        {kEnergyL1, "25599", Action::KeyUp, "", "25599"},
+        {kEnergyL1, "25599", Action::ArrowUp, "", "25599"},
+        {kEnergyL1, "390", Action::PageUp, "", "400"},
+        {kEnergyL1, "390", Action::PageDown, "", "380"},
+        {kEnergyL1, "25595", Action::PageUp, "", "25599"},
+        {kEnergyL1, "5", Action::PageDown, "", "0"},
+        {kNormalL1, "254", Action::KeyUp, "", "255"},
+        {kNormalL1, "255", Action::KeyUp, "", "255"},
+        {kNormalL1, "256", Action::KeyDown, "", "255"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("from \"") + c.start + "\", action " +
-                     std::to_string(static_cast<int>(c.action)));
-        m_store.setText(kId, c.start);
+        SCOPED_TRACE(std::string("field ") + std::to_string(c.id) + " from \"" + c.start +
+                     "\", action " + std::to_string(static_cast<int>(c.action)));
+        m_box = m_window.field(c.id);
+        m_store.setText(c.id, c.start);
         m_box->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(m_box, Qt::Key_End);
         switch (c.action) {
@@ -91,6 +120,9 @@ TEST_F(FieldSpinBoxTest, KeepsTypedTextAndStepsWithinTheByteRange) {
         case Action::PageUp:
             QTest::keyClick(m_box, Qt::Key_PageUp);
             break;
+        case Action::PageDown:
+            QTest::keyClick(m_box, Qt::Key_PageDown);
+            break;
         case Action::ArrowUp:
             QTest::mouseClick(m_box, Qt::LeftButton, {}, arrowCentre(QStyle::SC_SpinBoxUp));
             break;
@@ -99,7 +131,17 @@ TEST_F(FieldSpinBoxTest, KeepsTypedTextAndStepsWithinTheByteRange) {
             break;
         }
         EXPECT_EQ(m_box->text().toStdString(), c.expected);
-        EXPECT_EQ(m_store.text(kId), c.expected);
+        EXPECT_EQ(m_store.text(c.id), c.expected);
+    }
+}
+
+TEST_F(FieldSpinBoxTest, EveryFieldStepsWithinTheRangeItsTooltipNames) {
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        SCOPED_TRACE(id);
+        const Bound range = m_window.field(id)->stepRange();
+        EXPECT_TRUE(
+            fieldToolTip(id, nullptr, {}, {})
+                .contains(QStringLiteral("Accepts %1 to %2").arg(range.low).arg(range.high)));
     }
 }
 
