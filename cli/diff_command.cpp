@@ -4,8 +4,8 @@
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
-#include "cli/stats_bytes.h"
 #include "core/files/memory_file_service.h"
+#include "core/mods/stats_bytes.h"
 #include "core/patch/patch_kind.h"
 
 namespace vexilon {
@@ -93,7 +93,8 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     }
     // What else a patch changes is told, though only the fields decide the exit code.
     if (patch) {
-        const std::size_t outside = bytesOutsideStats(*a, *b);
+        const std::size_t outside =
+            bytesOutsideStats(a->bytes(), a->anchors(), b->bytes(), b->anchors());
         if (outside > 0) {
             context.out << "and " << outside << (outside == 1 ? " byte" : " bytes")
                         << " outside the stats\n";

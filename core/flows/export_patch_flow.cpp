@@ -3,8 +3,6 @@
 #include "core/files/document_files.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
-#include "core/patch/bps_patch.h"
-#include "core/patch/ips_patch.h"
 
 namespace vexilon {
 
@@ -28,8 +26,7 @@ void exportPatch(FlowHost& host, FieldStore& store, const RomState& state, FileS
     // from the file, so a patch by another program need not wait for this one's output.
     patched.file.reset();
     const std::span<const std::uint8_t> source = state.image->bytes();
-    const PatchResult patch = kind == PatchKind::Ips ? makeIpsPatch(source, patched.bytes)
-                                                     : makeBpsPatch(source, patched.bytes);
+    const PatchResult patch = makePatch(kind, source, patched.bytes);
     if (!patch.ok()) {
         host.showMessage(std::string(messages::kPatchTitle),
                          std::string(describePatchError(*patch.error)));

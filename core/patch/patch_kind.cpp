@@ -30,4 +30,9 @@ AppliedPatch applyPatch(std::span<const std::uint8_t> source, std::span<const st
     return *kind == PatchKind::Ips ? applyIps(source, patch) : applyBps(source, patch);
 }
 
+PatchResult makePatch(PatchKind kind, std::span<const std::uint8_t> source,
+                      std::span<const std::uint8_t> target) {
+    return kind == PatchKind::Ips ? makeIpsPatch(source, target) : makeBpsPatch(source, target);
+}
+
 } // namespace vexilon

@@ -17,4 +17,8 @@ enum class PatchKind { Ips, Bps };
 [[nodiscard]] AppliedPatch applyPatch(std::span<const std::uint8_t> source,
                                       std::span<const std::uint8_t> patch);
 
+// The IPS or the BPS patch from the source to the target.
+[[nodiscard]] PatchResult makePatch(PatchKind kind, std::span<const std::uint8_t> source,
+                                    std::span<const std::uint8_t> target);
+
 } // namespace vexilon

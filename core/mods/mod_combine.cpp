@@ -1,0 +1,38 @@
+#include "core/mods/mod_combine.h"
+
+#include "core/rom/field_value.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vexilon {
+
+CombinedMods combineMods(std::span<const ModFields> inputs) {
+    // Each field's inputs in input order, indexed by id.
+    std::array<std::vector<FieldConflict::Given>, kFieldCount> givenByField;
+    for (const ModFields& input : inputs) {
+        for (const StatsEntry& entry : input.entries) {
+            givenByField[static_cast<std::size_t>(entry.id - kFirstFieldId)].push_back(
+                {input.name, entry.text});
+        }
+    }
+    CombinedMods combined;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        std::vector<FieldConflict::Given>& given =
+            givenByField[static_cast<std::size_t>(id - kFirstFieldId)];
+        if (given.empty()) {
+            continue;
+        }
+        combined.entries.push_back({id, given.back().text});
+        const std::int32_t last = parseFieldValue(given.back().text);
+        const bool differ = std::ranges::any_of(given, [&](const FieldConflict::Given& earlier) {
+            return parseFieldValue(earlier.text) != last;
+        });
+        if (differ) {
+            combined.conflicts.push_back({id, std::move(given)});
+        }
+    }
+    return combined;
+}
+
+} // namespace vexilon

@@ -1,0 +1,99 @@
+#include "core/mods/patch_fields.h"
+
+#include "core/patch/bps_patch.h"
+#include "core/patch/patch_kind.h"
+#include "core/rom/rom_revision.h"
+#include "tests/mods/mod_roms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexilon {
+namespace {
+
+using testing::Bytes;
+using Entries = std::vector<std::pair<FieldId, std::string>>;
+
+Entries entriesOf(const ModFields& fields) {
+    Entries entries;
+    for (const StatsEntry& entry : fields.entries) {
+        entries.emplace_back(entry.id, entry.text);
+    }
+    return entries;
+}
+
+using Case = std::tuple<RomRevision, PatchKind>;
+
+class PatchFieldsTest : public ::testing::TestWithParam<Case> {};
+
+// The lightning energy use also rewrites its code bytes, which are stats as well; a changed
+// header byte and two bytes past the end are not.
+TEST_P(PatchFieldsTest, SetsExactlyTheFieldsThePatchChangesAndCountsTheRest) {
+    const auto [revision, kind] = GetParam();
+    const AnchorSet& anchors = *anchorSetFor(revision);
+    const Bytes clean = testing::canonicalRom(revision, 3);
+    FieldStore store = testing::decodeAll(clean, anchors);
+    Entries expected;
+    for (const FieldId id : {58, 150, 278, 280}) {
+        testing::nudge(store, id);
+        expected.emplace_back(id, store.text(id));
+    }
+    Bytes modded = testing::encodeAll(clean, store, anchors);
+    modded[7] ^= 0xFF;
+    modded.insert(modded.end(), {1, 2});
+    const PatchResult patch = makePatch(kind, clean, modded);
+    ASSERT_TRUE(patch.ok());
+
+    const PatchFields fields = fieldsFromPatch(RomImage(clean), anchors, patch.bytes, "mod");
+    ASSERT_TRUE(fields.ok()) << *fields.error;
+    EXPECT_EQ(fields.fields.name, "mod");
+    EXPECT_EQ(entriesOf(fields.fields), expected);
+    EXPECT_EQ(fields.fields.bytesOutsideStats, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PatchFieldsTest,
+                         ::testing::Combine(::testing::Values(RomRevision::RevisionA,
+                                                              RomRevision::RevisionB),
+                                            ::testing::Values(PatchKind::Ips, PatchKind::Bps)),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(revisionName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == PatchKind::Ips ? "Ips" : "Bps");
+                         });
+
+TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {
+    const AnchorSet& anchors = *anchorSetFor(RomRevision::RevisionA);
+    const Bytes clean = testing::canonicalRom(RomRevision::RevisionA, 4);
+    Bytes other = clean;
+    other[20] ^= 1;
+    Bytes unsigned_ = clean;
+    unsigned_[kRevisionSignatures[0].offset] ^= 1;
+    const Bytes shortened(clean.begin(), clean.end() - 1);
+    const Bytes forOther = makeBpsPatch(other, clean).bytes;
+
+    const struct {
+        const char* name;
+        Bytes patch;
+        std::string error;
+    } cases[] = {
+        // The reader's own reason, under the patch's name.
+        {"AnotherRomsBps", forOther, "mod: " + *applyBps(clean, forOther).error},
+        {"NoSignature", makePatch(PatchKind::Ips, clean, unsigned_).bytes,
+         "mod: the patch makes a ROM that does not load"},
+        {"ShortOfTheTables", makePatch(PatchKind::Bps, clean, shortened).bytes,
+         "mod: the patch makes a ROM that does not load"},
+        {"NoPatch", Bytes{'{', '}'},
+         "mod: neither an IPS patch (\"PATCH\") nor a BPS patch (\"BPS1\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PatchFields fields = fieldsFromPatch(RomImage(clean), anchors, c.patch, "mod");
+        ASSERT_FALSE(fields.ok());
+        EXPECT_EQ(*fields.error, c.error);
+    }
+}
+
+} // namespace
+} // namespace vexilon
