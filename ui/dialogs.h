@@ -24,8 +24,12 @@ struct SaveChoice {
     QString filter;
 };
 
-// The answers to closing the window while some field holds an edit that is not in the file.
+// The answers to closing the window, or loading a file over the fields, while some field holds an
+// edit that is not in the file.
 enum class CloseChoice { Patch, Discard, Cancel };
+
+// What is about to replace the unpatched edits.
+enum class EditsAt { Closing, Loading };
 
 // The modal dialogs the window shows. The program uses the platform's; tests answer them without
 // blocking.
@@ -42,8 +46,9 @@ public:
                                                   const FileDialogRequest& request) = 0;
     // Returns when the user has dismissed the message.
     virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
-    // Asked when the window is closed with unpatched edits.
-    [[nodiscard]] virtual CloseChoice askCloseWithEdits(QWidget* parent) = 0;
+    // Asked before the window closes, or a load replaces the fields, while they hold unpatched
+    // edits.
+    [[nodiscard]] virtual CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) = 0;
 };
 
 } // namespace vexilon

@@ -26,7 +26,11 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXILON_APP_ID));
     // Only the buttons start anything; each action runs to its end inside its click.
     QObject::connect(m_window.viewButton(), &QPushButton::clicked, &m_window, [this] {
-        keepingFocus([this] { viewRom(m_host, m_store, m_state, *m_files); });
+        keepingFocus([this] {
+            if (mayReplaceEdits(EditsAt::Loading)) {
+                view();
+            }
+        });
     });
     QObject::connect(m_window.patchButton(), &QPushButton::clicked, &m_window, [this] { patch(); });
 
@@ -52,15 +56,34 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     }
     addShortcuts();
     connectSharing();
-    m_window.setCloseGuard([this] { return mayClose(); });
+    m_window.setCloseGuard([this] { return mayReplaceEdits(EditsAt::Closing); });
     QObject::connect(&m_window, &MainWindow::fileDropped, &m_window,
                      [this](const QString& path) { openPath(path); });
     remarkAll();
 }
 
 void EditorApp::openPath(const QString& path) {
-    m_host.answerNextChoice(path.toStdString());
-    m_window.viewButton()->click();
+    keepingFocus([this, &path] {
+        if (mayReplaceEdits(EditsAt::Loading)) {
+            m_host.answerNextChoice(path.toStdString());
+            view();
+        }
+    });
+}
+
+void EditorApp::view() {
+    // A copy of an image shares its bytes.
+    const std::optional<RomImage> held = m_state.image;
+    viewRom(m_host, m_store, m_state, *m_files);
+    // The path field showed the chosen file while it loaded. When nothing was loaded from it, the
+    // fields still hold the values of the last file loaded: the path field names that one again,
+    // and the image is its content again, so that "patch rom" and "export patch" go on with it.
+    if (m_host.pathText() != m_state.selectedPath) {
+        m_host.setPathText(m_state.selectedPath);
+        if (m_state.image) {
+            m_state.image = held;
+        }
+    }
 }
 
 EditorApp::EditorApp() : EditorApp(std::make_unique<PlatformDialogs>()) {}
@@ -127,11 +150,11 @@ bool EditorApp::patch() {
     return m_patched;
 }
 
-bool EditorApp::mayClose() {
+bool EditorApp::mayReplaceEdits(EditsAt when) {
     if (!m_edits.hasUnpatchedEdits()) {
         return true;
     }
-    switch (m_dialogs->askCloseWithEdits(&m_window)) {
+    switch (m_dialogs->askUnpatchedEdits(&m_window, when)) {
     case CloseChoice::Patch:
         return patch();
     case CloseChoice::Discard:

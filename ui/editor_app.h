@@ -39,7 +39,8 @@ public:
 
     // Shows the window and makes it the active one.
     void show();
-    // Runs "view" with this path as if the file dialog had returned it.
+    // Runs "view" with this path as if the file dialog had returned it, after the question that
+    // guards unpatched edits.
     void openPath(const QString& path);
 
     [[nodiscard]] MainWindow& window() noexcept { return m_window; }
@@ -51,9 +52,11 @@ private:
     void keepingFocus(const std::function<void()>& action);
     // "patch rom"; true when every field reached the file.
     bool patch();
-    // Whether a close request may end the run: at once without unpatched edits, else as the
-    // user answers.
-    bool mayClose();
+    // "view", past the question; afterwards the path field names the file the fields hold.
+    void view();
+    // Whether a close or a load may replace the fields: at once without unpatched edits, else as
+    // the user answers; Patch lets it go on only when the patch reached the file.
+    bool mayReplaceEdits(EditsAt when);
     // The field's background as its text stands against the file.
     void remark(FieldId id);
     void remarkAll();

@@ -69,15 +69,17 @@ void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text
     }
 }
 
-void setUpCloseQuestion(QMessageBox& box) {
+void setUpCloseQuestion(QMessageBox& box, EditsAt when) {
     box.setWindowTitle(QStringLiteral("Vexilon stats editor"));
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("Some fields hold edits that are not patched into the rom file."));
-    box.setInformativeText(QStringLiteral("Patch them into the file before closing?"));
+    box.setInformativeText(when == EditsAt::Closing
+                               ? QStringLiteral("Patch them into the file before closing?")
+                               : QStringLiteral("Patch them into the file before loading a rom?"));
     box.setIcon(QMessageBox::Question);
     box.setWindowModality(Qt::WindowModal);
-    box.addButton(QStringLiteral("Patch"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("&Patch"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
@@ -97,9 +99,9 @@ CloseChoice closeChoiceOf(const QMessageBox& box) {
     }
 }
 
-CloseChoice PlatformDialogs::askCloseWithEdits(QWidget* parent) {
+CloseChoice PlatformDialogs::askUnpatchedEdits(QWidget* parent, EditsAt when) {
     QMessageBox box(parent);
-    setUpCloseQuestion(box);
+    setUpCloseQuestion(box, when);
     box.exec();
     return closeChoiceOf(box);
 }

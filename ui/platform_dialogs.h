@@ -19,8 +19,9 @@ void setUpSaveFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // The least width of a message box that lets its title bar show the whole title.
 [[nodiscard]] int minimumMessageWidth(const QMessageBox& box, const QString& title);
 
-// The question asked on closing with unpatched edits: its buttons, each with its answer.
-void setUpCloseQuestion(QMessageBox& box);
+// The question asked on closing or loading with unpatched edits: its buttons, each with its
+// answer and its access key, and Cancel on Escape.
+void setUpCloseQuestion(QMessageBox& box, EditsAt when);
 [[nodiscard]] CloseChoice closeChoiceOf(const QMessageBox& box);
 
 // A message box with a title, a text, no icon and one OK button, modal to its window.
@@ -36,7 +37,7 @@ public:
     [[nodiscard]] SaveChoice saveFileName(QWidget* parent,
                                           const FileDialogRequest& request) override;
     void message(QWidget* parent, const QString& title, const QString& text) override;
-    [[nodiscard]] CloseChoice askCloseWithEdits(QWidget* parent) override;
+    [[nodiscard]] CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) override;
 
 private:
     bool m_native;

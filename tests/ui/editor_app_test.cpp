@@ -147,12 +147,14 @@ TEST_F(EditorRun, ASecondViewStartsAtTheLoadedFileAndFailuresKeepTheFields) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_dialogs->queueCloseChoice(CloseChoice::Discard);
         view(path("game.nes"));
         std::map<FieldId, std::string> before = shownFields();
         type(58, "123");
         m_messages.clear();
         m_dialogs->clear();
 
+        m_dialogs->queueCloseChoice(CloseChoice::Discard);
         view(c.answer == nullptr ? std::string() : path(c.answer));
         ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
         const FileDialogRequest& asked = m_dialogs->fileRequests().front().request;
@@ -161,8 +163,8 @@ TEST_F(EditorRun, ASecondViewStartsAtTheLoadedFileAndFailuresKeepTheFields) {
 
         EXPECT_EQ(m_messages,
                   c.message ? std::vector<Message>{*c.message} : std::vector<Message>{});
-        EXPECT_EQ(window().pathField()->text().toStdString(),
-                  path(c.answer == nullptr ? "game.nes" : c.answer));
+        // The fields hold game.nes's values still, and the path field names it again.
+        EXPECT_EQ(window().pathField()->text().toStdString(), path("game.nes"));
         before[58] = c.field58;
         EXPECT_EQ(shownFields(), before);
     }

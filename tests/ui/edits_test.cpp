@@ -87,6 +87,7 @@ TEST_F(Edits, UndoAndRedoSpanTheFieldsTypingAsOneStepAndEveryArrowStepAsItsOwn) 
 
     // The history never touches the file, and a load starts it anew.
     EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loadedBytes);
+    m_dialogs->queueCloseChoice(CloseChoice::Discard);
     view(path("game.nes"));
     EXPECT_EQ(text(58), "10");
     EXPECT_FALSE(history().canUndo());
@@ -127,6 +128,7 @@ TEST_F(Edits, MarksFollowEditsResetsLoadsAndPatches) {
     }
 
     // A load clears the marks.
+    m_dialogs->queueCloseChoice(CloseChoice::Discard);
     view(path("game.nes"));
     EXPECT_EQ(mark(58), FieldMark::None);
 

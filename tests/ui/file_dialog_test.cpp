@@ -6,11 +6,13 @@
 #include "ui/platform_dialogs.h"
 #include "ui/qt_flow_host.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,39 @@ TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
     EXPECT_GE(box.sizeHint().width(), minimumMessageWidth(box, QStringLiteral("attention")));
     EXPECT_GT(minimumMessageWidth(box, QStringLiteral("attention")),
               QFontMetrics(box.font()).horizontalAdvance(QStringLiteral("rom patched")));
+}
+
+// The question before unpatched edits are replaced: each answer by its access key, Cancel also by
+// Escape and by default; the question says what is about to happen.
+TEST(PlatformDialogs, TheCloseQuestionAnswersByItsKeysAndCancelsOnEscape) {
+    const struct {
+        EditsAt when;
+        const char* question;
+    } questions[] = {{EditsAt::Closing, "Patch them into the file before closing?"},
+                     {EditsAt::Loading, "Patch them into the file before loading a rom?"}};
+    const struct {
+        QKeySequence key;
+        CloseChoice answer;
+    } keys[] = {{QKeySequence(Qt::ALT | Qt::Key_P), CloseChoice::Patch},
+                {QKeySequence(Qt::ALT | Qt::Key_D), CloseChoice::Discard},
+                {QKeySequence(Qt::Key_Escape), CloseChoice::Cancel},
+                {QKeySequence(Qt::Key_Return), CloseChoice::Cancel}};
+    for (const auto& q : questions) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.key.toString().toStdString());
+            QMessageBox box;
+            setUpCloseQuestion(box, q.when);
+            EXPECT_EQ(box.informativeText().toStdString(), q.question);
+            box.setWindowModality(Qt::NonModal);
+            box.show();
+            box.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            QTest::keySequence(QApplication::focusWidget(), k.key);
+            // An access key presses its button as a click does, a moment later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box.clickedButton() != nullptr; }));
+            EXPECT_EQ(closeChoiceOf(box), k.answer);
+        }
+    }
 }
 
 } // namespace

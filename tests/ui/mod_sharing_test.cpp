@@ -201,8 +201,8 @@ TEST_F(SharingUnloaded, TheExportsSayNoRomIsLoadedBeforeAskingForAName) {
     EXPECT_TRUE(m_dialogs->fileRequests().empty());
     EXPECT_EQ(m_messages, (std::vector<Message>{noRom, noRom}));
 
-    // A file of no known revision after a good load: its patch is refused at once, while the
-    // fields, still of the first file's revision, export as before.
+    // A file of no known revision after a good load: the path field names the loaded file again,
+    // and both exports go on with it.
     testing::scrambledRom(RomRevision::RevisionB, 3).writeTo(path("game.nes"));
     view(path("game.nes"));
     testing::writeFileBytes(path("other.nes"), std::vector<std::uint8_t>(64, 0x11));
@@ -210,9 +210,10 @@ TEST_F(SharingUnloaded, TheExportsSayNoRomIsLoadedBeforeAskingForAName) {
     m_dialogs->clear();
     m_messages.clear();
     clickBoth();
-    ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
-    EXPECT_EQ(m_dialogs->fileRequests().front().request.title, QStringLiteral("export stats"));
-    EXPECT_EQ(m_messages, (std::vector<Message>{noRom}));
+    ASSERT_EQ(m_dialogs->fileRequests().size(), 2u);
+    EXPECT_EQ(m_dialogs->fileRequests().front().request.title, QStringLiteral("export patch"));
+    EXPECT_EQ(m_dialogs->fileRequests().front().request.proposedName, QStringLiteral("game.ips"));
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace

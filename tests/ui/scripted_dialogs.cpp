@@ -34,8 +34,8 @@ void ScriptedDialogs::message(QWidget* parent, const QString& title, const QStri
     }
 }
 
-CloseChoice ScriptedDialogs::askCloseWithEdits(QWidget* /*parent*/) {
-    ++m_closeQuestions;
+CloseChoice ScriptedDialogs::askUnpatchedEdits(QWidget* /*parent*/, EditsAt when) {
+    m_closeQuestions.push_back(when);
     if (m_closeChoices.empty()) {
         return CloseChoice::Cancel;
     }

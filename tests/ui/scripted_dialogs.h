@@ -51,14 +51,20 @@ public:
     void message(QWidget* parent, const QString& title, const QString& text) override;
     // Answers the close question from a queue, with Cancel once it is empty.
     void queueCloseChoice(CloseChoice choice) { m_closeChoices.push_back(choice); }
-    [[nodiscard]] int closeQuestions() const noexcept { return m_closeQuestions; }
-    [[nodiscard]] CloseChoice askCloseWithEdits(QWidget* parent) override;
+    [[nodiscard]] int closeQuestions() const noexcept {
+        return static_cast<int>(m_closeQuestions.size());
+    }
+    // When each close question was asked, in order.
+    [[nodiscard]] const std::vector<EditsAt>& closeQuestionsAsked() const noexcept {
+        return m_closeQuestions;
+    }
+    [[nodiscard]] CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) override;
 
 private:
     std::deque<QString> m_choices;
     std::deque<SaveChoice> m_saves;
     std::deque<CloseChoice> m_closeChoices;
-    int m_closeQuestions = 0;
+    std::vector<EditsAt> m_closeQuestions;
     std::function<void(const RecordedMessage&)> m_onMessage;
     std::vector<RecordedFileRequest> m_fileRequests;
     std::vector<RecordedMessage> m_messages;
