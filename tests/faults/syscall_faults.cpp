@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ constexpr std::array<std::string_view, kCallCount> kCallNames{
     "openat", "create", "tmpfile",   "read",  "write", "fsync", "rename",
     "linkat", "fchown", "fsetxattr", "close", "flush", "any"};
 
-enum class Mode { Once, Onward, Short, Signal, SignalElsewhere };
+enum class Mode { Once, Onward, Short, Signal, SignalElsewhere, Swap };
 
 struct Fault {
     int nth = 0; // 0: not armed
@@ -57,6 +58,9 @@ bool g_diskFull = false;
 // Plain arrays, not strings: calls still arrive while the process exits, after the destructors.
 char g_scope[4096];
 char g_countsFile[4096];
+// "FOLDER:MOVED:TARGET" for a swap; the trace file's descriptor, or -1.
+char g_swap[3][4096];
+int g_trace = -1;
 
 void copyInto(char (&target)[4096], const char* text) {
     std::snprintf(target, sizeof target, "%s", text != nullptr ? text : "");
@@ -95,6 +99,9 @@ Mode modeByName(std::string_view name) {
     }
     if (name == "elsewhere") {
         return Mode::SignalElsewhere;
+    }
+    if (name == "swap") {
+        return Mode::Swap;
     }
     return Mode::Once;
 }
@@ -159,6 +166,41 @@ bool inScope(std::string_view path) {
     return g_scope[0] == '\0' || path.starts_with(g_scope);
 }
 
+// The path a call names: relative to the folder of its descriptor, as the kernel takes it.
+bool pathInScope(int dirfd, const char* path) {
+    if (g_scope[0] == '\0' || path[0] == '/' || dirfd == AT_FDCWD) {
+        return inScope(path);
+    }
+    char link[64];
+    char folder[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    const ssize_t length = ::readlink(link, folder, sizeof folder - 1);
+    return length > 0 && inScope(std::string_view(folder, static_cast<std::size_t>(length)));
+}
+
+// Moves the folder aside and puts a link to another in its place, as another user who owns the
+// folder could at any moment, with calls that are not counted.
+void swapFolder() {
+    ::syscall(SYS_renameat2, AT_FDCWD, g_swap[0], AT_FDCWD, g_swap[1], 0);
+    ::syscall(SYS_symlinkat, g_swap[2], AT_FDCWD, g_swap[0]);
+}
+
+// One line for every call counted under "any": its number and the kinds it was counted as.
+void trace(std::initializer_list<Call> kinds, const char* detail) {
+    if (g_trace < 0) {
+        return;
+    }
+    char line[256];
+    int length = std::snprintf(line, sizeof line, "%d", g_counts[Any]);
+    for (const Call kind : kinds) {
+        length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
+                                " %s", kCallNames[kind].data());
+    }
+    length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "%s\n",
+                            detail);
+    ::syscall(SYS_write, g_trace, line, static_cast<std::size_t>(length));
+}
+
 bool fdInScope(int fd) {
     if (fd <= 2) {
         return false; // the test's own output
@@ -176,15 +218,18 @@ bool fdInScope(int fd) {
 // Counts the call under each kind it belongs to and under "any", and sends a stop that is due;
 // the error to fail the call with, if one is due. A stop that the process defers lets the call go
 // on as it would have gone without it.
-const Fault* due(std::initializer_list<Call> kinds) {
+const Fault* due(std::initializer_list<Call> kinds, const char* detail = "") {
     const Fault* hit = nullptr;
     const Fault* stop = nullptr;
+    bool swap = false;
     const auto count = [&](Call kind) {
         const int n = ++g_counts[kind];
         const Fault& fault = g_faults[kind];
         const bool fires =
             fault.nth > 0 && (n == fault.nth || (fault.mode == Mode::Onward && n > fault.nth));
-        if (fires && stops(fault)) {
+        if (fires && fault.mode == Mode::Swap) {
+            swap = true;
+        } else if (fires && stops(fault)) {
             stop = &fault;
         } else if (fires && hit == nullptr) {
             hit = &fault;
@@ -194,6 +239,10 @@ const Fault* due(std::initializer_list<Call> kinds) {
         count(kind);
     }
     count(Any);
+    trace(kinds, detail);
+    if (swap) {
+        swapFolder();
+    }
     if (stop != nullptr && stop->mode == Mode::Signal) {
         std::raise(stop->error);
     } else if (stop != nullptr) {
@@ -214,6 +263,18 @@ void writeCounts() {
 // Reads the settings of a process started with the library in LD_PRELOAD.
 __attribute__((constructor)) void readEnvironment() {
     copyInto(g_scope, std::getenv("VEXILON_FAULT_SCOPE"));
+    if (const char* swap = std::getenv("VEXILON_FAULT_SWAP")) {
+        std::string_view rest = swap;
+        for (auto& part : g_swap) {
+            const std::string_view item = rest.substr(0, rest.find(':'));
+            copyInto(part, std::string(item).c_str());
+            rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+        }
+    }
+    if (const char* traceFile = std::getenv("VEXILON_FAULT_TRACE")) {
+        g_trace = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, traceFile,
+                                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    }
     if (const char* counts = std::getenv("VEXILON_FAULT_COUNTS")) {
         copyInto(g_countsFile, counts);
         std::atexit(writeCounts);
@@ -249,11 +310,12 @@ bool creates(int flags) {
 int openThrough(int dirfd, const char* path, int flags, mode_t mode) {
     using OpenAt = int (*)(int, const char*, int, ...);
     static const auto real = next<OpenAt>("openat");
-    if (inScope(path)) {
+    if (pathInScope(dirfd, path)) {
         const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-        const Fault* fault = unnamed          ? due({Open, Create, Tmpfile})
-                             : creates(flags) ? due({Open, Create})
-                                              : due({Open});
+        const char* access = (flags & O_ACCMODE) == O_RDONLY ? " ro" : " rw";
+        const Fault* fault = unnamed          ? due({Open, Create, Tmpfile}, access)
+                             : creates(flags) ? due({Open, Create}, access)
+                                              : due({Open}, access);
         if (fault != nullptr) {
             return failWith(*fault);
         }
@@ -324,7 +386,7 @@ int fsyncThrough(int fd, const char* name) {
 }
 
 int renameThrough(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-    if (inScope(to)) {
+    if (pathInScope(toDir, to)) {
         if (const Fault* fault = due({Rename})) {
             return failWith(*fault);
         }
@@ -448,7 +510,7 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-    if (inScope(to)) {
+    if (pathInScope(toDir, to)) {
         if (const Fault* fault = due({Linkat})) {
             return failWith(*fault);
         }

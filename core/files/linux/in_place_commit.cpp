@@ -59,26 +59,19 @@ std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
 // programs could no longer write their ~/.local; anyone else cannot give a folder away, and
 // makes theirs only where they may. The folder is given through its own descriptor, so that a
 // link the user puts in its place meanwhile gives them nothing else.
-void giveToOwnerOfParent(const std::string& folder) {
-    struct stat parent {};
-    if (::stat(splitPath(folder).folder.c_str(), &parent) != 0 || parent.st_uid == ::geteuid()) {
-        return;
+void giveToOwnerOfParent(const Folder& parent, const Folder& made) {
+    struct stat parentStatus {};
+    struct stat madeStatus {};
+    if (::fstat(parent.fd(), &parentStatus) == 0 && parentStatus.st_uid != ::geteuid() &&
+        ::fstat(made.fd(), &madeStatus) == 0 && madeStatus.st_uid == ::geteuid()) {
+        (void)::fchown(made.fd(), parentStatus.st_uid, parentStatus.st_gid);
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    struct stat made {};
-    if (::fstat(fd, &made) == 0 && made.st_uid == ::geteuid()) {
-        (void)::fchown(fd, parent.st_uid, parent.st_gid);
-    }
-    ::close(fd);
 }
 
 // $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
 // the user where it does not exist yet, with every folder on the way: a new account may have no
-// ~/.local at all.
-std::optional<std::string> stateBackupFolder(FailureNote& note) {
+// ~/.local at all. Each folder is reached from the one before it by its descriptor.
+std::optional<Folder> stateBackupFolder(FailureNote& note) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
         base = state;
@@ -94,55 +87,81 @@ std::optional<std::string> stateBackupFolder(FailureNote& note) {
         }
         base = joinPath(home, ".local/state");
     }
-    const std::string folder = joinPath(base, "vexilon-stats-editor/backups");
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) == 0) {
-            giveToOwnerOfParent(part);
-        } else if (errno != EEXIST) {
-            note.fail();
-            return std::nullopt;
+    const std::string path = joinPath(base, "vexilon-stats-editor/backups");
+    std::optional<Folder> folder = Folder::open("/", false, note);
+    for (std::size_t at = 1; folder && at < path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string_view part = std::string_view(path).substr(at, slash - at);
+        at = slash + 1;
+        if (part.empty() || part == ".") {
+            continue;
         }
-        if (slash == std::string::npos) {
-            return folder;
+        bool made = false;
+        std::optional<Folder> next = folder->openOrMake(part, made, note);
+        if (next && made) {
+            giveToOwnerOfParent(*folder, *next);
         }
+        folder = std::move(next);
     }
+    return folder;
 }
 
-// A durable, verified copy of the original in the folder; its path, or nothing.
-std::optional<std::string> backUpInto(const std::string& folder, std::string_view stem,
+// A durable, verified copy of the original in the folder, that belongs to the owner of the file
+// it copies, with its group and a mode no wider than its own; its name, or nothing.
+std::optional<std::string> backUpInto(const Folder& folder, std::string_view stem,
+                                      const struct stat& status,
                                       std::span<const std::uint8_t> original, FailureNote& note) {
     std::optional<NewFile> copy = NewFile::create(folder, stem, note);
-    if (!copy || !writeRange(copy->fd(), 0, original, note) || ::fsync(copy->fd()) != 0 ||
+    if (!copy) {
+        return std::nullopt;
+    }
+    // Only a privileged user can give the copy away; anyone else keeps it, as they can read it.
+    (void)::fchown(copy->fd(), status.st_uid, status.st_gid);
+    if (::fchmod(copy->fd(), (status.st_mode & 0666) | S_IRUSR) != 0 ||
+        !writeRange(copy->fd(), 0, original, note) || ::fsync(copy->fd()) != 0 ||
         !holdsAt(copy->fd(), 0, original, note)) {
         note.fail();
         return std::nullopt;
     }
     std::optional<std::string> kept = copy->keepAs(kBackupSuffix, note);
     // The copy's name must survive a power loss as surely as the writes that follow it.
-    if (kept && !syncFolder(folder, note)) {
-        ::unlink(kept->c_str());
+    if (kept && !folder.sync(note)) {
+        ::unlinkat(folder.fd(), kept->c_str(), 0);
         return std::nullopt;
     }
     return kept;
 }
 
-std::optional<std::string> backUp(const std::string& path, std::span<const std::uint8_t> original,
-                                  FailureNote& note) {
-    const PathParts parts = splitPath(path);
-    const std::string_view stem = nameStem(parts.name);
+// Where the backup was made, to be removed again through the same folder.
+struct Backup {
+    std::optional<Folder> stateFolder; // empty when it lies beside the file
+    std::string name;
+    std::string path; // for the user
+
+    void remove(const Folder& beside) const {
+        ::unlinkat((stateFolder ? *stateFolder : beside).fd(), name.c_str(), 0);
+    }
+};
+
+std::optional<Backup> backUp(const Folder& folder, const std::string& name,
+                             const struct stat& status, std::span<const std::uint8_t> original,
+                             FailureNote& note) {
+    const std::string_view stem = nameStem(name);
     // A folder that takes no copy is no failure of the patch yet: the state folder may.
     FailureNote beside;
-    if (auto backup = backUpInto(parts.folder, stem, original, beside)) {
-        return backup;
+    if (auto kept = backUpInto(folder, stem, status, original, beside)) {
+        return Backup{std::nullopt, *kept, folder.pathOf(*kept)};
     }
     FailureNote inState;
-    const auto folder = stateBackupFolder(inState);
-    auto backup = folder ? backUpInto(*folder, stem, original, inState) : std::nullopt;
-    if (!backup) {
+    std::optional<Folder> state = stateBackupFolder(inState);
+    std::optional<std::string> kept =
+        state ? backUpInto(*state, stem, status, original, inState) : std::nullopt;
+    if (!kept) {
         note.fail(beside.error() != 0 ? beside.error() : inState.error());
+        return std::nullopt;
     }
-    return backup;
+    std::string path = state->pathOf(*kept);
+    return Backup{std::move(state), std::move(*kept), std::move(path)};
 }
 
 bool writeRanges(int fd, std::span<const std::uint8_t> bytes, const std::vector<Range>& ranges,
@@ -177,8 +196,9 @@ bool writeAndProve(int fd, std::span<const std::uint8_t> content, std::size_t ol
 
 } // namespace
 
-InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std::uint8_t> content,
-                            FailureNote& note) {
+InPlaceResult commitInPlace(int fd, const Folder& folder, const std::string& name,
+                            const std::function<bool()>& stillNamed,
+                            std::span<const std::uint8_t> content, FailureNote& note) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         note.fail();
@@ -191,16 +211,16 @@ InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std
     }
     const std::vector<Range> ranges = changedRanges(*original, content);
     if (ranges.empty() && content.size() == oldSize) {
-        return {true, {}, {}};
+        return {stillNamed(), {}, {}};
     }
     // From the backup until it is removed again, a stop waits for the commit's end.
     StopsDeferred stopsDeferred;
-    std::optional<std::string> backup = backUp(path, *original, note);
+    std::optional<Backup> backup = backUp(folder, name, status, *original, note);
     if (!backup) {
         return {}; // nothing was written: without a copy the file is not touched
     }
-    if (writeAndProve(fd, content, oldSize, ranges, note)) {
-        ::unlink(backup->c_str());
+    if (writeAndProve(fd, content, oldSize, ranges, note) && stillNamed()) {
+        backup->remove(folder);
         return {true, {}, {}};
     }
     // Puts the original ranges back; the whole file is then compared with the original.
@@ -209,9 +229,9 @@ InPlaceResult commitInPlace(int fd, const std::string& path, std::span<const std
                           holdsAt(fd, 0, *original, restore);
     if (!restored) {
         // Moved, not copied: no memory is asked for now.
-        return {false, std::move(*backup), std::move(stopsDeferred)};
+        return {false, std::move(backup->path), std::move(stopsDeferred)};
     }
-    ::unlink(backup->c_str());
+    backup->remove(folder);
     return {};
 }
 

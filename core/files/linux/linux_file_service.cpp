@@ -42,19 +42,20 @@ bool fill(const posix::NewFile& file, std::span<const std::uint8_t> content, Fai
 enum class Replaced { Done, Failed, CannotKeep };
 
 // The rename route, taken only where it keeps everything about the file, as vim's
-// backupcopy=auto chooses: one link, and a new file that can be given the old one's owner, mode
-// and extended attributes. The content goes to the new file, unnamed until complete, durable and
-// verified, and one rename puts it in place; on a failure the old file is untouched.
-Replaced replaceThroughNewFile(int held, const struct stat& status, const std::string& target,
+// backupcopy=auto chooses: one link, and a new file that can be given the old one's owner, mode,
+// extended attributes and inode flags. The content goes to the new file, unnamed until complete,
+// durable and verified, and one rename in the held folder puts it in place; on a failure the old
+// file is untouched.
+Replaced replaceThroughNewFile(int held, const struct stat& status, const posix::Folder& folder,
+                               const std::string& name, const posix::NewFile::StillLeads& leads,
                                std::span<const std::uint8_t> content, FailureNote& note) {
     if (status.st_nlink != 1) {
         return Replaced::CannotKeep; // a rename would leave the other names on the old content
     }
     // Why the route cannot be taken is no failure of the patch; only its own steps' reasons count.
     FailureNote setUp;
-    const posix::PathParts parts = posix::splitPath(target);
     std::optional<posix::NewFile> file =
-        posix::NewFile::create(parts.folder, posix::nameStem(parts.name), setUp);
+        posix::NewFile::create(folder, posix::nameStem(name), setUp);
     if (!file || !posix::copyTraits(held, status, file->fd(), setUp)) {
         return Replaced::CannotKeep;
     }
@@ -62,7 +63,7 @@ Replaced replaceThroughNewFile(int held, const struct stat& status, const std::s
         return Replaced::Failed;
     }
     FailureNote renaming;
-    if (!file->replace(target, renaming)) {
+    if (!file->replaceChecked(name, status, leads, renaming)) {
         // A file mounted on its own name, as a container is given one, takes no rename over it;
         // its content can still be rewritten.
         if (renaming.error() == EBUSY) {
@@ -74,8 +75,103 @@ Replaced replaceThroughNewFile(int held, const struct stat& status, const std::s
     // The new content is in place and verified by now; a folder that cannot be synced only
     // leaves the rename less durable, so its result does not undo the commit.
     FailureNote ignored;
-    (void)posix::syncFolder(parts.folder, ignored);
+    (void)folder.sync(ignored);
     return Replaced::Done;
+}
+
+// A sticky folder that everyone may write, such as /tmp, where the kernel's protections
+// (fs.protected_symlinks, fs.protected_regular) follow a link, or open an existing file to write
+// into, only for its owner or the folder's: anyone else could have planted it there. Held to
+// here whatever the system's setting, as Debian and Ubuntu set them.
+bool plantedInSharedFolder(const posix::Folder& folder, uid_t owner, FailureNote& note) {
+    struct stat status {};
+    if (::fstat(folder.fd(), &status) != 0) {
+        return !note.fail();
+    }
+    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+    return shared && owner != ::geteuid() && owner != status.st_uid && !note.fail(EACCES);
+}
+
+// Where an output goes: the folder, held open, the name in it, and the file there now, if any.
+struct OutputPlace {
+    posix::Folder folder;
+    std::string name;
+    std::optional<struct stat> existing;
+};
+
+std::optional<OutputPlace> placeOfFile(posix::Folder folder, const std::string& name,
+                                       const struct stat& existing, FailureNote& note) {
+    if (!S_ISREG(existing.st_mode)) {
+        note.fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        return std::nullopt;
+    }
+    if (plantedInSharedFolder(folder, existing.st_uid, note)) {
+        return std::nullopt;
+    }
+    return OutputPlace{std::move(folder), name, existing};
+}
+
+// The file that a link leads to, as the kernel follows it, in its own folder held open.
+std::optional<OutputPlace> placeOfTarget(posix::Folder folder, const std::string& name,
+                                         FailureNote& note) {
+    const int target = ::openat(folder.fd(), name.c_str(), O_PATH | O_CLOEXEC);
+    if (target < 0) {
+        if (errno == ENOENT) {
+            // A link that leads nowhere is replaced by the file itself.
+            return OutputPlace{std::move(folder), name, std::nullopt};
+        }
+        note.fail();
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::string resolved(4096, '\0');
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(target)).c_str(),
+                                      resolved.data(), resolved.size());
+    const bool known = ::fstat(target, &status) == 0 && length > 0 &&
+                       static_cast<std::size_t>(length) < resolved.size();
+    ::close(target);
+    if (!known) {
+        note.fail();
+        return std::nullopt;
+    }
+    resolved.resize(static_cast<std::size_t>(length));
+    const posix::PathParts parts = posix::splitPath(resolved);
+    std::optional<posix::Folder> held = posix::Folder::open(parts.folder, true, note);
+    struct stat there {};
+    if (!held || !held->entry(parts.name, there, note)) {
+        return std::nullopt;
+    }
+    if (!posix::sameFile(there, status)) {
+        note.fail(EAGAIN); // the link was changed while it was followed
+        return std::nullopt;
+    }
+    return placeOfFile(std::move(*held), parts.name, status, note);
+}
+
+// Where the output named by path goes: the file of that name, or the one a link of that name
+// leads to, which stays a link; never where the kernel would refuse to write.
+std::optional<OutputPlace> outputPlace(const std::string& path, FailureNote& note) {
+    const posix::PathParts parts = posix::splitPath(path);
+    std::optional<posix::Folder> folder = posix::Folder::open(parts.folder, false, note);
+    if (!folder) {
+        return std::nullopt;
+    }
+    struct stat entry {};
+    FailureNote lookup;
+    if (!folder->entry(parts.name, entry, lookup)) {
+        if (lookup.error() != ENOENT) {
+            note.fail(lookup.error());
+            return std::nullopt;
+        }
+        return OutputPlace{std::move(*folder), parts.name, std::nullopt};
+    }
+    if (!S_ISLNK(entry.st_mode)) {
+        return placeOfFile(std::move(*folder), parts.name, entry, note);
+    }
+    if (plantedInSharedFolder(*folder, entry.st_uid, note)) {
+        return std::nullopt;
+    }
+    return placeOfTarget(std::move(*folder), parts.name, note);
 }
 
 class PosixRomFile final : public RomFile {
@@ -134,19 +230,35 @@ public:
 
 private:
     bool commitChecked(std::span<const std::uint8_t> content) {
-        // A symbolic link stays a link: its target is the file replaced.
+        // A symbolic link stays a link: the folder of its target is held, and the file replaced
+        // there. From here on every name is taken in that folder, never by path again.
         const auto target = resolvedPath(m_path, *m_note);
-        struct stat named {};
+        if (!target) {
+            return false;
+        }
+        const posix::PathParts parts = posix::splitPath(*target);
+        const std::optional<posix::Folder> folder =
+            posix::Folder::open(parts.folder, true, *m_note);
         struct stat held {};
-        if (!target || ::stat(target->c_str(), &named) != 0 || ::fstat(m_fd, &held) != 0) {
+        if (!folder || ::fstat(m_fd, &held) != 0) {
             return m_note->fail();
         }
-        if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+        // The name leads to the file, both in the held folder and as the user gave it: only then
+        // is the file named the one patched.
+        const auto leadsTo = [&](const struct stat& expected) {
+            FailureNote ignored;
+            struct stat inFolder {};
+            struct stat byName {};
+            return folder->entry(parts.name, inFolder, ignored) &&
+                   posix::sameFile(inFolder, expected) && ::stat(m_path.c_str(), &byName) == 0 &&
+                   posix::sameFile(byName, expected);
+        };
+        if (!leadsTo(held)) {
             // The name no longer leads to the file this action holds; replacing it would write
             // into some other file.
             return false;
         }
-        switch (replaceThroughNewFile(m_fd, held, *target, content, *m_note)) {
+        switch (replaceThroughNewFile(m_fd, held, *folder, parts.name, leadsTo, content, *m_note)) {
         case Replaced::Done:
             return true;
         case Replaced::Failed:
@@ -154,7 +266,8 @@ private:
         case Replaced::CannotKeep:
             break;
         }
-        posix::InPlaceResult result = posix::commitInPlace(m_fd, *target, content, *m_note);
+        posix::InPlaceResult result = posix::commitInPlace(
+            m_fd, *folder, parts.name, [&] { return leadsTo(held); }, content, *m_note);
         m_originalKeptIn = std::move(result.originalKeptIn);
         if (result.stopsUntilTold) {
             m_stopsUntilTold.emplace(std::move(*result.stopsUntilTold));
@@ -200,34 +313,31 @@ public:
         if (path.empty()) {
             return false;
         }
-        FailureNote unresolved;
-        const std::string target = resolvedPath(path, unresolved).value_or(path);
-        struct stat existing {};
-        const bool exists = ::stat(target.c_str(), &existing) == 0;
-        if (exists && !S_ISREG(existing.st_mode)) {
-            return m_note->fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        std::optional<OutputPlace> place = outputPlace(path, *m_note);
+        if (!place) {
+            return false;
         }
-        const posix::PathParts parts = posix::splitPath(target);
+        const std::optional<struct stat>& existing = place->existing;
         // A file that is new gets what any new file in the folder gets: the umask's permissions,
         // or those of the folder's default ACL.
         std::optional<posix::NewFile> file = posix::NewFile::create(
-            parts.folder, posix::nameStem(parts.name), *m_note, exists ? 0600 : 0666);
+            place->folder, posix::nameStem(place->name), *m_note, existing ? 0600 : 0666);
         if (!file) {
             return false; // no other route: a part of a new file is never left
         }
-        if (exists) {
+        if (existing) {
             // Keeps the owner when a privileged user writes over another's file; otherwise it
             // cannot be had and the writer owns the new file.
-            (void)::fchown(file->fd(), existing.st_uid, existing.st_gid);
-            if (::fchmod(file->fd(), existing.st_mode & 07777) != 0) {
+            (void)::fchown(file->fd(), existing->st_uid, existing->st_gid);
+            if (::fchmod(file->fd(), existing->st_mode & 07777) != 0) {
                 return m_note->fail();
             }
         }
-        if (!fill(*file, content, *m_note) || !file->replace(target, *m_note)) {
+        if (!fill(*file, content, *m_note) || !file->replace(place->name, *m_note)) {
             return false;
         }
         FailureNote ignored;
-        (void)posix::syncFolder(parts.folder, ignored);
+        (void)place->folder.sync(ignored);
         return true;
     }
 

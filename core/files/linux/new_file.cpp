@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -36,19 +37,18 @@ std::string randomSuffix() {
     return suffix;
 }
 
-// Makes a file at the path it is given; false with errno EEXIST when the name is taken already.
-using Claim = std::function<bool(const std::string& path)>;
+// Makes a file of the name it is given in the folder; false with errno EEXIST when the name is
+// taken already.
+using Claim = std::function<bool(const std::string& name)>;
 
 // Claims a fresh name "BASE.XXXXXXSUFFIX" in the folder, trying other names while they are
-// taken. The path, or nothing.
-std::optional<std::string> claimFreshName(const std::string& folder, const std::string& base,
-                                          std::string_view suffix, const Claim& claim,
-                                          FailureNote& note) {
+// taken. The name, or nothing.
+std::optional<std::string> claimFreshName(const std::string& base, std::string_view suffix,
+                                          const Claim& claim, FailureNote& note) {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::string path =
-            joinPath(folder, base + "." + randomSuffix() + std::string(suffix));
-        if (claim(path)) {
-            return path;
+        const std::string name = base + "." + randomSuffix() + std::string(suffix);
+        if (claim(name)) {
+            return name;
         }
         if (errno != EEXIST) {
             note.fail();
@@ -59,12 +59,12 @@ std::optional<std::string> claimFreshName(const std::string& folder, const std::
     return std::nullopt;
 }
 
-// The claim, with its path registered for removal on a stop before it exists, so that no moment
+// The claim, with its name registered for removal on a stop before it exists, so that no moment
 // is left uncovered, and withdrawn again when the claim fails.
-Claim whilePending(Claim claim) {
-    return [claim = std::move(claim)](const std::string& path) {
-        setPendingName(path);
-        if (claim(path)) {
+Claim whilePending(const Folder& folder, Claim claim) {
+    return [&folder, claim = std::move(claim)](const std::string& name) {
+        setPendingName(folder.fd(), name);
+        if (claim(name)) {
             return true;
         }
         const int error = errno;
@@ -79,11 +79,16 @@ bool lacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// Errors with which a file system says it cannot swap two names, rather than that it refuses to.
+bool lacksExchange(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 } // namespace
 
-std::optional<NewFile> NewFile::create(const std::string& folder, std::string_view stem,
+std::optional<NewFile> NewFile::create(const Folder& folder, std::string_view stem,
                                        FailureNote& note, mode_t permissions) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
+    const int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
     if (fd >= 0) {
         return NewFile(folder, std::string(stem), fd, {});
     }
@@ -92,35 +97,35 @@ std::optional<NewFile> NewFile::create(const std::string& folder, std::string_vi
         return std::nullopt;
     }
     int named = -1;
-    const Claim makeNamed = [&named, permissions](const std::string& path) {
-        named = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    const Claim makeNamed = [&named, &folder, permissions](const std::string& name) {
+        named = ::openat(folder.fd(), name.c_str(),
+                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
         return named >= 0;
     };
-    const auto path =
-        claimFreshName(folder, "." + std::string(stem), "", whilePending(makeNamed), note);
-    if (!path) {
+    const auto name =
+        claimFreshName("." + std::string(stem), "", whilePending(folder, makeNamed), note);
+    if (!name) {
         return std::nullopt;
     }
-    return NewFile(folder, std::string(stem), named, *path);
+    return NewFile(folder, std::string(stem), named, *name);
 }
 
-NewFile::NewFile(std::string folder, std::string stem, int fd, std::string namedPath)
-    : m_folder(std::move(folder)), m_stem(std::move(stem)), m_fd(fd),
-      m_namedPath(std::move(namedPath)) {}
+NewFile::NewFile(const Folder& folder, std::string stem, int fd, std::string name)
+    : m_folder(&folder), m_stem(std::move(stem)), m_fd(fd), m_name(std::move(name)) {}
 
 NewFile::NewFile(NewFile&& other) noexcept
-    : m_folder(std::move(other.m_folder)), m_stem(std::move(other.m_stem)), m_fd(other.m_fd),
-      m_namedPath(std::move(other.m_namedPath)) {
+    : m_folder(other.m_folder), m_stem(std::move(other.m_stem)), m_fd(other.m_fd),
+      m_name(std::move(other.m_name)) {
     other.m_fd = -1;
-    other.m_namedPath.clear();
+    other.m_name.clear();
 }
 
 NewFile::~NewFile() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
-    if (!m_namedPath.empty()) {
-        ::unlink(m_namedPath.c_str());
+    if (!m_name.empty()) {
+        ::unlinkat(m_folder->fd(), m_name.c_str(), 0);
         clearPendingName();
     }
 }
@@ -131,45 +136,91 @@ bool NewFile::close(FailureNote& note) {
 }
 
 std::function<bool(const std::string&)> NewFile::linkAnother() const {
-    if (m_namedPath.empty()) {
-        return [self = "/proc/self/fd/" + std::to_string(m_fd)](const std::string& path) {
-            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const int folder = m_folder->fd();
+    if (m_name.empty()) {
+        return [self = "/proc/self/fd/" + std::to_string(m_fd), folder](const std::string& name) {
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
         };
     }
     // A link never takes an existing name, where a rename would replace it.
-    return [named = m_namedPath](const std::string& path) {
-        return ::link(named.c_str(), path.c_str()) == 0;
+    return [named = m_name, folder](const std::string& name) {
+        return ::linkat(folder, named.c_str(), folder, name.c_str(), 0) == 0;
     };
 }
 
-bool NewFile::replace(const std::string& target, FailureNote& note) {
-    if (m_namedPath.empty()) {
+bool NewFile::nameAndClose(FailureNote& note) {
+    if (m_name.empty()) {
         // The name is only given now that the content is complete, and for the moment until the
         // rename a stop removes it again.
         const auto named =
-            claimFreshName(m_folder, "." + m_stem, "", whilePending(linkAnother()), note);
+            claimFreshName("." + m_stem, "", whilePending(*m_folder, linkAnother()), note);
         if (!named) {
             return false;
         }
-        m_namedPath = *named;
+        m_name = *named;
     }
-    if (!close(note) || ::rename(m_namedPath.c_str(), target.c_str()) != 0) {
+    return close(note);
+}
+
+bool NewFile::replace(const std::string& name, FailureNote& note) {
+    if (!nameAndClose(note) ||
+        ::renameat(m_folder->fd(), m_name.c_str(), m_folder->fd(), name.c_str()) != 0) {
         note.fail();
         return false; // the destructor removes the named file
     }
-    m_namedPath.clear();
+    m_name.clear();
     clearPendingName();
     return true;
 }
 
+bool NewFile::replaceChecked(const std::string& name, const struct stat& expected,
+                             const StillLeads& leads, FailureNote& note) {
+    struct stat made {};
+    if (::fstat(m_fd, &made) != 0) {
+        return note.fail();
+    }
+    if (!nameAndClose(note)) {
+        return false;
+    }
+    if (!leads(expected)) {
+        return false;
+    }
+    const int folder = m_folder->fd();
+    // Swapped, the old file keeps the hidden name until the name is proven to lead to the new one.
+    bool swapped = ::renameat2(folder, m_name.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0;
+    if (!swapped &&
+        (!lacksExchange(errno) || ::renameat(folder, m_name.c_str(), folder, name.c_str()) != 0)) {
+        return note.fail(); // the destructor removes the named file
+    }
+    if (!swapped) {
+        m_name.clear();
+        clearPendingName();
+    }
+    if (leads(made)) {
+        if (swapped) {
+            // The hidden name holds the old file now.
+            ::unlinkat(folder, m_name.c_str(), 0);
+            m_name.clear();
+            clearPendingName();
+        }
+        return true;
+    }
+    if (swapped &&
+        ::renameat2(folder, m_name.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+        // The old file stays under the hidden name rather than being lost.
+        m_name.clear();
+        clearPendingName();
+    }
+    return false;
+}
+
 std::optional<std::string> NewFile::keepAs(std::string_view suffix, FailureNote& note) {
-    const std::optional<std::string> kept =
-        claimFreshName(m_folder, m_stem, suffix, linkAnother(), note);
+    std::optional<std::string> kept = claimFreshName(m_stem, suffix, linkAnother(), note);
     if (!kept) {
         return std::nullopt;
     }
     if (!close(note)) {
-        ::unlink(kept->c_str());
+        ::unlinkat(m_folder->fd(), kept->c_str(), 0);
         return std::nullopt;
     }
     return kept;

@@ -2,6 +2,7 @@
 
 #include "core/files/linux/posix_io.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -11,17 +12,18 @@
 
 namespace vexilon::posix {
 
-// A file being made in a folder, that no name leads to until it is complete: an unnamed file
-// where the file system has them, otherwise a hidden named one that a handler of SIGINT, SIGTERM
-// and SIGHUP removes should the process be stopped before it is done. Destroying an unfinished
-// one leaves nothing behind.
+// A file being made in a held folder, that no name leads to until it is complete: an unnamed
+// file where the file system has them, otherwise a hidden named one that a handler of SIGINT,
+// SIGTERM and SIGHUP removes should the process be stopped before it is done. Every name is
+// taken relative to the folder's descriptor. Destroying an unfinished one leaves nothing behind.
 class NewFile {
 public:
     // Nothing when the folder takes no new file (no write access, no space, no inodes); the
     // note says why. stem is a short form of the name the file stands for. The umask, or the
-    // folder's default ACL, narrows the permissions as for any new file.
-    [[nodiscard]] static std::optional<NewFile> create(const std::string& folder,
-                                                       std::string_view stem, FailureNote& note,
+    // folder's default ACL, narrows the permissions as for any new file. The folder must
+    // outlive the file.
+    [[nodiscard]] static std::optional<NewFile> create(const Folder& folder, std::string_view stem,
+                                                       FailureNote& note,
                                                        mode_t permissions = 0600);
     ~NewFile();
     NewFile(NewFile&& other) noexcept;
@@ -31,25 +33,33 @@ public:
 
     [[nodiscard]] int fd() const noexcept { return m_fd; }
 
-    // Puts the finished file in place of target, which lies in the same folder, in one rename.
-    [[nodiscard]] bool replace(const std::string& target, FailureNote& note);
+    // Puts the finished file in place of the name in its folder, in one rename.
+    [[nodiscard]] bool replace(const std::string& name, FailureNote& note);
+    // As replace, for a name that must still lead to the file expected right up to the rename,
+    // and to the new file after it; otherwise the old file is put back where the file system can
+    // swap two names, and false. A name that leads elsewhere notes no error.
+    using StillLeads = std::function<bool(const struct stat& expected)>;
+    [[nodiscard]] bool replaceChecked(const std::string& name, const struct stat& expected,
+                                      const StillLeads& leads, FailureNote& note);
     // Gives the finished file a name of its own in its folder, "STEM.XXXXXX.SUFFIX", never
-    // taking an existing one; the path, or nothing.
+    // taking an existing one; the name, or nothing.
     [[nodiscard]] std::optional<std::string> keepAs(std::string_view suffix, FailureNote& note);
 
 private:
-    NewFile(std::string folder, std::string stem, int fd, std::string namedPath);
+    NewFile(const Folder& folder, std::string stem, int fd, std::string name);
 
     // Closes the file, checked: closing is where a file system reports writes it had deferred.
     [[nodiscard]] bool close(FailureNote& note);
-    // Gives the file one more name, the path it is given: through the process's handle while it
-    // has no name, else as a hard link of the name it has.
+    // Gives the finished file its hidden name, if it has none yet, and closes it.
+    [[nodiscard]] bool nameAndClose(FailureNote& note);
+    // Gives the file one more name in its folder: through the process's handle while it has no
+    // name, else as a hard link of the name it has.
     [[nodiscard]] std::function<bool(const std::string&)> linkAnother() const;
 
-    std::string m_folder;
+    const Folder* m_folder;
     std::string m_stem;
     int m_fd;
-    std::string m_namedPath; // empty while the file has no name
+    std::string m_name; // empty while the file has no name
 };
 
 } // namespace vexilon::posix

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vexilon::posix {
 namespace {
@@ -92,14 +93,63 @@ bool hasSize(int fd, std::size_t size, FailureNote& note) {
     return static_cast<std::size_t>(st.st_size) == size || note.fail(EIO);
 }
 
-bool syncFolder(const std::string& folder, FailureNote& note) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::optional<Folder> Folder::open(const std::string& path, bool noFollow, FailureNote& note) {
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        return note.fail();
+        note.fail();
+        return std::nullopt;
     }
-    const bool synced = ::fsync(fd) == 0 || note.fail();
-    ::close(fd);
-    return synced;
+    return Folder(fd, path);
+}
+
+std::optional<Folder> Folder::openOrMake(std::string_view name, bool& made,
+                                         FailureNote& note) const {
+    const std::string part(name);
+    made = ::mkdirat(m_fd, part.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) {
+        note.fail();
+        return std::nullopt;
+    }
+    const int fd =
+        ::openat(m_fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (made ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        note.fail();
+        return std::nullopt;
+    }
+    return Folder(fd, pathOf(name));
+}
+
+Folder::~Folder() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+Folder::Folder(Folder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+std::string Folder::pathOf(std::string_view name) const {
+    return joinPath(m_path, name);
+}
+
+bool Folder::entry(const std::string& name, struct stat& status, FailureNote& note) const {
+    return ::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || note.fail();
+}
+
+bool Folder::sync(FailureNote& note) const {
+    return ::fsync(m_fd) == 0 || note.fail();
 }
 
 PathParts splitPath(const std::string& path) {

@@ -23,7 +23,8 @@ std::atomic<int> g_deferrals{0};
 std::atomic<pid_t> g_worker{0};
 std::atomic<int> g_deferredStop{0};
 std::atomic<bool> g_pending{false};
-char g_pendingPath[4096];
+int g_pendingFolder = -1;
+char g_pendingName[4096];
 
 // Touched only by the thread at work, outside the handler but for the disposition it puts back.
 int g_users = 0;
@@ -34,7 +35,7 @@ std::array<bool, kStopSignals.size()> g_installed{};
 // Removes the pending name and stops the process as the signal would have without the handler.
 void stopNow(int signal) {
     if (g_pending.load()) {
-        ::unlink(g_pendingPath);
+        ::unlinkat(g_pendingFolder, g_pendingName, 0);
     }
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
         if (kStopSignals[i] == signal && g_installed[i]) {
@@ -94,14 +95,15 @@ void releaseHandler() {
 
 } // namespace
 
-void setPendingName(const std::string& path) {
+void setPendingName(int folder, const std::string& name) {
     clearPendingName();
-    if (path.size() >= sizeof g_pendingPath) {
+    if (name.size() >= sizeof g_pendingName) {
         return;
     }
     acquireHandler();
     g_pendingHeld = true;
-    std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
+    g_pendingFolder = folder;
+    std::memcpy(g_pendingName, name.c_str(), name.size() + 1);
     g_pending.store(true);
 }
 

@@ -12,8 +12,9 @@
 namespace vexilon::posix {
 
 // Registers the one temporary name that a stop removes, from before the file exists; a later call
-// replaces it.
-void setPendingName(const std::string& path);
+// replaces it. The name is taken in the folder that the descriptor holds, which must stay open
+// until the name is cleared.
+void setPendingName(int folder, const std::string& name);
 void clearPendingName();
 
 // While one of these lives, a stop of the process waits; when the last one goes, a stop that came
