@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -49,12 +50,15 @@ struct Scene {
         std::string all = baseFaults;
         all += !all.empty() && !faults.empty() ? "," : "";
         all += faults;
-        return {"LD_PRELOAD=" VEXILON_FAULTS_LIBRARY,
-                "ASAN_OPTIONS=verify_asan_link_order=0",
-                "VEXILON_FAULT_SCOPE=" + romDir.path().string(),
-                "VEXILON_FAULTS=" + all,
-                "VEXILON_FAULT_COUNTS=" + (otherDir / "counts").string(),
-                "XDG_STATE_HOME=" + (otherDir / "state").string()};
+        std::vector<std::string> variables{"LD_PRELOAD=" VEXILON_FAULTS_LIBRARY,
+                                           "ASAN_OPTIONS=verify_asan_link_order=0",
+                                           "VEXILON_FAULT_SCOPE=" + romDir.path().string(),
+                                           "VEXILON_FAULTS=" + all,
+                                           "VEXILON_FAULT_COUNTS=" + (otherDir / "counts").string(),
+                                           "VEXILON_FAULT_TRACE=" + (otherDir / "trace").string(),
+                                           "XDG_STATE_HOME=" + (otherDir / "state").string()};
+        variables.insert(variables.end(), moreVariables.begin(), moreVariables.end());
+        return variables;
     }
 
     [[nodiscard]] ProcessResult run(const std::string& faults = "") const {
@@ -71,6 +75,16 @@ struct Scene {
             counted[call] = count;
         }
         return counted;
+    }
+
+    // The calls of the last run, in order, each as the kinds it was counted as.
+    [[nodiscard]] std::vector<std::string> trace() const {
+        std::vector<std::string> calls;
+        std::ifstream file(otherDir / "trace");
+        for (std::string line; std::getline(file, line);) {
+            calls.push_back(line.substr(line.find(' ') + 1) + " ");
+        }
+        return calls;
     }
 
     // The file the patch goes to.
@@ -92,6 +106,7 @@ struct Scene {
     std::vector<std::string> args;
     std::vector<std::uint8_t> original;
     std::vector<std::string> clean; // the ROM folder's names after every run, but a new file
+    std::vector<std::string> moreVariables;
 };
 
 struct Route {
@@ -278,6 +293,85 @@ TEST(CommitStops, AStopAtAnyMomentLeavesTheOldOrTheNewContentAndNoStrayFile) {
                 }
             }
         }
+    }
+}
+
+// The number of the first call in the trace, counted from 1, that holds the text; 0 for none.
+int firstCall(const std::vector<std::string>& trace, const std::string& text) {
+    const auto found = std::ranges::find_if(
+        trace, [&](const std::string& call) { return call.find(text) != std::string::npos; });
+    return found == trace.end() ? 0 : static_cast<int>(found - trace.begin()) + 1;
+}
+
+int lastCall(const std::vector<std::string>& trace, const std::string& text) {
+    for (std::size_t n = trace.size(); n > 0; --n) {
+        if (trace[n - 1].find(text) != std::string::npos) {
+            return static_cast<int>(n);
+        }
+    }
+    return 0;
+}
+
+// Root patches a ROM in a folder that another user owns, and that user swaps the folder for a
+// link to a folder of their choosing, which holds a file of the same name, at any call the
+// commit makes after the ROM is open. The patch never reaches that file or folder, and the tool
+// says "rom patched" only when the swap came after its last check that the name still leads to
+// the patched file; otherwise the ROM is as it was.
+TEST(CommitSwaps, AFolderSwappedForALinkAtAnyCallNeverSteersThePatchElsewhere) {
+    for (const Route& route : {kRoutes[0], kRoutes[1], kRoutes[2]}) {
+        std::vector<std::uint8_t> patched;
+        std::vector<std::string> trace;
+        {
+            Scene clean;
+            route.prepare(clean);
+            ASSERT_EQ(clean.run().exitCode, 0);
+            patched = readFileBytes(clean.rom);
+            trace = clean.trace();
+        }
+        // From the call after the ROM's open for writing; the last check follows the rename, or
+        // the read-back of the last range written in place.
+        const int opened = firstCall(trace, "openat rw");
+        const int checked = route.inPlace ? lastCall(trace, "read") : firstCall(trace, "rename");
+        ASSERT_GT(opened, 0);
+        ASSERT_GT(checked, opened);
+        std::map<Outcome, int> outcomes;
+        for (int n = opened + 1; n <= static_cast<int>(trace.size()); ++n) {
+            SCOPED_TRACE(std::string(route.name) + ", swapped at call " + std::to_string(n) + ": " +
+                         trace[static_cast<std::size_t>(n - 1)]);
+            Scene scene;
+            route.prepare(scene);
+            const fs::path folder = scene.romDir.path();
+            const fs::path moved = folder.string() + ".moved";
+            const fs::path elsewhere = scene.otherDir / "elsewhere";
+            fs::create_directory(elsewhere);
+            writeFileBytes(elsewhere / "rom.nes", scene.original);
+            const FileSnapshot before = snapshotOf((elsewhere / "rom.nes").string());
+            scene.moreVariables = {"VEXILON_FAULT_SWAP=" + folder.string() + ":" + moved.string() +
+                                   ":" + elsewhere.string()};
+
+            const ProcessResult run = scene.run("any:" + std::to_string(n) + ":0:swap");
+
+            ASSERT_TRUE(fs::is_symlink(folder)) << "the folder was not swapped";
+            EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{"rom.nes"});
+            EXPECT_EQ(snapshotOf((elsewhere / "rom.nes").string()), before);
+            EXPECT_EQ(namesIn(moved), scene.clean);
+            const std::vector<std::uint8_t> now = readFileBytes(moved / "rom.nes");
+            if (run.exitCode == 0) {
+                EXPECT_GT(n, checked) << "rom patched, while the name led elsewhere";
+                EXPECT_EQ(now, patched);
+                ++outcomes[Outcome::Patched];
+            } else {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_TRUE(run.err.starts_with("vexilon-stats: " +
+                                                std::string(messages::kCantWriteRom.text)))
+                    << run.err;
+                EXPECT_EQ(now, scene.original);
+                ++outcomes[Outcome::Unchanged];
+            }
+            fs::remove(folder);
+            fs::rename(moved, folder);
+        }
+        EXPECT_GT(outcomes[Outcome::Unchanged], 0);
     }
 }
 
