@@ -6,6 +6,9 @@
 #include "tests/flows/flow_rig.h"
 #include "tests/patch/patch_appliers.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -183,6 +186,70 @@ TEST(ReadStatsFile, NamesTheFaultAndItsPlace) {
         const StatsInput input = readStatsFile(*rig.files, c.path, c.format);
         EXPECT_TRUE(input.entries.empty()) << c.path;
         EXPECT_EQ(input.error.value_or(""), c.error) << c.path;
+    }
+}
+
+// Another user plants a link, or a file, under the name chosen for an export in a sticky folder
+// that everyone may write, such as /tmp: the export is refused, as the kernel refuses to follow
+// such a link or to write into such a file, and what the link leads to stays as it was. A link
+// of the user's own still leads the export to its target.
+TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can plant a link that another user owns";
+    }
+    constexpr uid_t kOtherUser = 65534;
+    const struct {
+        const char* name;
+        std::function<void(EditedRig&, const std::string& output)> run;
+        FlowMessage refusal;
+    } exports[] = {
+        {"export patch, IPS",
+         [](EditedRig& rig, const std::string& out) { rig.exportAs(out, PatchKind::Ips); },
+         messages::kCantWritePatch},
+        {"export patch, BPS",
+         [](EditedRig& rig, const std::string& out) { rig.exportAs(out, PatchKind::Bps); },
+         messages::kCantWritePatch},
+        {"export stats",
+         [](EditedRig& rig, const std::string& out) {
+             exportStats(rig.host, rig.store, rig.state, *rig.files, out, StatsFormat::Json);
+         },
+         messages::kCantWriteStats},
+    };
+    for (const auto& e : exports) {
+        for (const char* planted : {"link", "file", "own link"}) {
+            SCOPED_TRACE(std::string(e.name) + ", " + planted);
+            EditedRig rig;
+            const fs::path shared = rig.dir / "shared";
+            fs::create_directory(shared);
+            fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+            const std::string victim = rig.put("notes.txt", std::vector<std::uint8_t>(5, 'n'));
+            const std::string output = (shared / "mod.out").string();
+            if (std::string(planted) == "file") {
+                writeFileBytes(output, std::vector<std::uint8_t>(4, 'm'));
+                ASSERT_EQ(::chown(output.c_str(), kOtherUser, kOtherUser), 0);
+            } else {
+                fs::create_symlink(victim, output);
+                if (std::string(planted) == "link") {
+                    ASSERT_EQ(::lchown(output.c_str(), kOtherUser, kOtherUser), 0);
+                }
+            }
+            const FileSnapshot before = snapshotOf(victim);
+            const FileSnapshot plantedFile = snapshotOf(output);
+
+            e.run(rig, output);
+
+            EXPECT_EQ(namesIn(shared), std::vector<std::string>{"mod.out"});
+            if (std::string(planted) == "own link") {
+                EXPECT_EQ(rig.messages().size(), 1u);
+                EXPECT_TRUE(fs::is_symlink(output));
+                EXPECT_NE(readFileBytes(victim), before.bytes);
+                continue;
+            }
+            EXPECT_EQ(rig.messages(), std::vector{shownWithReason(e.refusal, "Permission denied")});
+            EXPECT_EQ(snapshotOf(victim), before);
+            EXPECT_EQ(fs::is_symlink(output), std::string(planted) == "link");
+            EXPECT_EQ(snapshotOf(output), plantedFile);
+        }
     }
 }
 
