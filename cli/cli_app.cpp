@@ -142,6 +142,9 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
                  std::string(kToolName));
     app.set_version_flag("--version", std::string(kToolName) + " " + VEXILON_VERSION);
     app.require_subcommand(1);
+    // On Windows CLI11 would read "/path/a.nes" as an option; paths there take either slash, and
+    // options are --long and -s on every system. Subcommands made after this inherit it.
+    app.allow_windows_style_options(false);
     app.footer("Exit codes: 0 success, 1 the action failed, 2 usage error, bad STATS input or a\n"
                "PATCH that does not apply; diff: 0 same, 1 different, 2 trouble. Run a command\n"
                "with --help for its options.");

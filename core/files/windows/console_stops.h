@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// The one console control handler of the program (Ctrl+C, Ctrl+Break, closing the console, logoff
+// and shutdown), installed while a file is being made or rewritten. A stop removes the temporary
+// name that must not be left behind and then ends the process as it would have, unless a rewrite
+// in place is under way: then the handler waits, in the thread the system runs it in, and the
+// stop follows once the file is whole again. A closing console gives the handler a few seconds
+// only, which a rewrite of a ROM's size needs a small part of.
+namespace vexilon::windows {
+
+// Registers the one temporary name (a long path) that a stop removes, from before the file
+// exists; a later call replaces it.
+void setPendingName(const std::wstring& path);
+void clearPendingName();
+
+// While one of these lives, a stop of the process waits; when the last one goes, a stop that came
+// meanwhile ends the process. Moving one hands the wait on, as to the user's message that names a
+// kept backup.
+class StopsDeferred {
+public:
+    StopsDeferred();
+    ~StopsDeferred();
+    StopsDeferred(StopsDeferred&& other) noexcept;
+    StopsDeferred& operator=(StopsDeferred&&) = delete;
+    StopsDeferred(const StopsDeferred&) = delete;
+    StopsDeferred& operator=(const StopsDeferred&) = delete;
+
+private:
+    bool m_active = true;
+};
+
+} // namespace vexilon::windows

@@ -1,0 +1,228 @@
+// rand_s is declared only with this before the first standard header.
+#define _CRT_RAND_S
+
+#include "core/files/windows/win_io.h"
+
+#include "core/files/windows/console_stops.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace vexilon::windows {
+namespace {
+
+// Writes go out, and read-backs come in, in pieces of this size, each one checked on its own.
+constexpr std::size_t kChunk = 32 * 1024;
+// A name holds at most 255 UTF-16 units; temporary and backup names add fewer than 20.
+constexpr std::size_t kStemLength = 200;
+constexpr int kNameAttempts = 100;
+
+OVERLAPPED at(std::size_t offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32U);
+    return where;
+}
+
+std::wstring randomSuffix() {
+    static constexpr wchar_t kLetters[] =
+        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::array<unsigned int, 6> noise{};
+    std::wstring suffix;
+    for (unsigned int& value : noise) {
+        // rand_s asks the system's generator, so two processes never share a sequence.
+        if (::rand_s(&value) != 0) {
+            value = static_cast<unsigned int>(::GetTickCount64() ^ ::GetCurrentProcessId());
+        }
+        suffix += kLetters[value % (sizeof kLetters / sizeof kLetters[0] - 1)];
+    }
+    return suffix;
+}
+
+// Makes a file under a fresh name "PREFIX.XXXXXXSUFFIX" in the folder: the open handle and
+// its path, or an invalid handle.
+std::pair<Handle, std::wstring> claimFreshName(const std::wstring& folder,
+                                               const std::wstring& prefix,
+                                               const std::wstring& suffix, FailureNote& note) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::wstring path = folder + L"\\" + prefix + L"." + randomSuffix() + suffix;
+        setPendingName(path);
+        Handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) {
+            return {std::move(file), std::move(path)};
+        }
+        clearPendingName();
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            note.fail(error);
+            return {};
+        }
+    }
+    note.fail(ERROR_FILE_EXISTS);
+    return {};
+}
+
+} // namespace
+
+std::int64_t fileSize(HANDLE file, FailureNote& note) {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) == 0) {
+        note.fail();
+        return -1;
+    }
+    return size.QuadPart;
+}
+
+bool readInto(HANDLE file, std::size_t offset, std::span<std::uint8_t> bytes, FailureNote& note) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto want = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
+        OVERLAPPED where = at(offset + done);
+        DWORD got = 0;
+        if (::ReadFile(file, bytes.data() + done, want, &got, &where) == 0) {
+            return ::GetLastError() == ERROR_HANDLE_EOF ? false : note.fail();
+        }
+        if (got == 0) {
+            return false; // the file ends early: it changed under the read
+        }
+        done += got;
+    }
+    return true;
+}
+
+bool writeAt(HANDLE file, std::size_t offset, std::span<const std::uint8_t> bytes,
+             FailureNote& note) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto want = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
+        OVERLAPPED where = at(offset + done);
+        DWORD put = 0;
+        if (::WriteFile(file, bytes.data() + done, want, &put, &where) == 0) {
+            return note.fail();
+        }
+        if (put == 0) {
+            return note.fail(ERROR_DISK_FULL);
+        }
+        done += put;
+    }
+    return true;
+}
+
+bool writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> content, FailureNote& note) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(content.size());
+    if (!writeAt(file, 0, content, note) ||
+        ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(file) == 0 ||
+        ::FlushFileBuffers(file) == 0) {
+        return note.fail();
+    }
+    if (fileSize(file, note) != static_cast<std::int64_t>(content.size())) {
+        return false;
+    }
+    std::array<std::uint8_t, kChunk> piece{};
+    for (std::size_t offset = 0; offset < content.size(); offset += kChunk) {
+        const std::size_t length = std::min(kChunk, content.size() - offset);
+        if (!readInto(file, offset, {piece.data(), length}, note) ||
+            !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(length),
+                        content.begin() + static_cast<std::ptrdiff_t>(offset))) {
+            return note.fail(ERROR_CRC);
+        }
+    }
+    return true;
+}
+
+std::optional<NewCopy> NewCopy::create(const std::wstring& folder, const std::wstring& stem,
+                                       FailureNote& note) {
+    auto [file, path] = claimFreshName(folder, L"." + stem, L"", note);
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    return NewCopy(folder, stem, std::move(file), std::move(path));
+}
+
+NewCopy::NewCopy(std::wstring folder, std::wstring stem, Handle file, std::wstring path)
+    : m_folder(std::move(folder)), m_stem(std::move(stem)), m_file(std::move(file)),
+      m_path(std::move(path)) {}
+
+NewCopy::NewCopy(NewCopy&& other) noexcept
+    : m_folder(std::move(other.m_folder)), m_stem(std::move(other.m_stem)),
+      m_file(std::move(other.m_file)), m_path(std::exchange(other.m_path, {})) {}
+
+NewCopy::~NewCopy() {
+    m_file.reset();
+    if (!m_path.empty()) {
+        (void)::DeleteFileW(m_path.c_str());
+        clearPendingName();
+    }
+}
+
+bool NewCopy::close(FailureNote& note) {
+    const HANDLE file = m_file.release();
+    return ::CloseHandle(file) != 0 || note.fail();
+}
+
+void NewCopy::release() noexcept {
+    m_path.clear();
+    clearPendingName();
+}
+
+std::optional<std::wstring> NewCopy::keepAsBackup(FailureNote& note) {
+    if (!close(note)) {
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::wstring kept = m_folder + L"\\" + m_stem + L"." + randomSuffix() + L".bak";
+        // Without MOVEFILE_REPLACE_EXISTING the move never takes an existing name.
+        if (::MoveFileExW(m_path.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+            release();
+            return kept;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            note.fail(error);
+            return std::nullopt;
+        }
+    }
+    note.fail(ERROR_FILE_EXISTS);
+    return std::nullopt;
+}
+
+std::wstring nameStem(const std::wstring& name) {
+    std::size_t length = std::min(name.size(), kStemLength);
+    // Never half of a surrogate pair.
+    if (length < name.size() && length > 0 && name[length - 1] >= 0xD800 &&
+        name[length - 1] <= 0xDBFF) {
+        --length;
+    }
+    return name.substr(0, length);
+}
+
+std::optional<std::wstring> backupFolder(FailureNote& note) {
+    const DWORD needed = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+    if (needed == 0) {
+        note.fail(ERROR_ENVVAR_NOT_FOUND);
+        return std::nullopt;
+    }
+    std::wstring base(needed, L'\0');
+    base.resize(::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), needed));
+    const std::optional<std::wstring> root = longPath(narrow(base), note);
+    if (!root) {
+        return std::nullopt;
+    }
+    std::wstring folder = *root;
+    for (const wchar_t* part : {L"vexilon-stats-editor", L"backups"}) {
+        folder += L"\\";
+        folder += part;
+        if (::CreateDirectoryW(folder.c_str(), nullptr) == 0 &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            note.fail();
+            return std::nullopt;
+        }
+    }
+    return folder;
+}
+
+} // namespace vexilon::windows

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/files/windows/win_text.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// The plain reads, writes and new files the Windows file service is built from.
+namespace vexilon::windows {
+
+// A handle closed with its owner.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    ~Handle() { reset(); }
+    Handle(Handle&& other) noexcept : m_handle(other.release()) {}
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            reset(other.release());
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    [[nodiscard]] HANDLE get() const noexcept { return m_handle; }
+    [[nodiscard]] bool valid() const noexcept { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE release() noexcept {
+        HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept {
+        if (valid()) {
+            ::CloseHandle(m_handle);
+        }
+        m_handle = handle;
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+// The file's size, or -1.
+[[nodiscard]] std::int64_t fileSize(HANDLE file, FailureNote& note);
+// Exactly bytes.size() bytes from offset; false when a read fails or the file ends before them.
+[[nodiscard]] bool readInto(HANDLE file, std::size_t offset, std::span<std::uint8_t> bytes,
+                            FailureNote& note);
+// All of the bytes at offset; a write that stores fewer fails the whole.
+[[nodiscard]] bool writeAt(HANDLE file, std::size_t offset, std::span<const std::uint8_t> bytes,
+                           FailureNote& note);
+// Writes the content from the start, cuts the file to its length, flushes it to the disk and
+// reads it back. Asks for no memory, so that it cannot fail for want of it mid-commit.
+[[nodiscard]] bool writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> content,
+                                      FailureNote& note);
+
+// A new file in a folder, made by name with CREATE_NEW so that it never takes an existing one:
+// ".STEM.XXXXXX" while it is made, which a console stop removes; the file is removed again
+// unless kept.
+class NewCopy {
+public:
+    [[nodiscard]] static std::optional<NewCopy> create(const std::wstring& folder,
+                                                       const std::wstring& stem, FailureNote& note);
+    ~NewCopy();
+    NewCopy(NewCopy&& other) noexcept;
+    NewCopy& operator=(NewCopy&&) = delete;
+    NewCopy(const NewCopy&) = delete;
+    NewCopy& operator=(const NewCopy&) = delete;
+
+    [[nodiscard]] HANDLE handle() const noexcept { return m_file.get(); }
+    [[nodiscard]] const std::wstring& path() const noexcept { return m_path; }
+    // Closes the file, so that its name can be moved; true when the close went well.
+    [[nodiscard]] bool close(FailureNote& note);
+    // The file is no longer removed: another call has taken its name over.
+    void release() noexcept;
+    // Closes the file and gives it the name "STEM.XXXXXX.bak" in its folder, never taking an
+    // existing one; the new path, or nothing.
+    [[nodiscard]] std::optional<std::wstring> keepAsBackup(FailureNote& note);
+
+private:
+    NewCopy(std::wstring folder, std::wstring stem, Handle file, std::wstring path);
+
+    std::wstring m_folder;
+    std::wstring m_stem;
+    Handle m_file;
+    std::wstring m_path; // empty once released
+};
+
+// The name cut to a length that leaves room for what a temporary or a backup name adds.
+[[nodiscard]] std::wstring nameStem(const std::wstring& name);
+
+// %LOCALAPPDATA%\vexilon-stats-editor\backups as a long path, made where it does not exist yet.
+[[nodiscard]] std::optional<std::wstring> backupFolder(FailureNote& note);
+
+} // namespace vexilon::windows
