@@ -1,0 +1,201 @@
+// What only Windows has: share modes as the locks, ReplaceFileW's keeping of the ACL and the
+// attributes, long paths and UTF-16 names. Run under wine; see scripts/test-windows.
+#include "core/files/windows/win_text.h"
+#include "core/flows/file_service.h"
+#include "tests/support/rom_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexilon {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::uint8_t> bytesOf(std::size_t size, std::uint8_t fill) {
+    return std::vector<std::uint8_t>(size, fill);
+}
+
+std::string utf8(const std::filesystem::path& path) {
+    return windows::narrow(path.wstring());
+}
+
+struct Opener {
+    const char* name;
+    std::unique_ptr<RomFile> (*open)(FileService&, const std::string&);
+};
+const Opener kReader{"reader", [](FileService& f, const std::string& p) {
+                         return f.openForReading(p);
+                     }};
+const Opener kWriter{"writer", [](FileService& f, const std::string& p) {
+                         return f.openForReadWrite(p);
+                     }};
+
+TEST(WindowsFilesTest, ShareModesAreTheLocks) {
+    TempDir dir;
+    const std::string rom = utf8(dir / "game.nes");
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    struct Case {
+        Opener first;
+        Opener second;
+        bool secondOpens;
+    };
+    const Case cases[] = {
+        {kReader, kReader, true},
+        {kReader, kWriter, false},
+        {kWriter, kReader, false},
+        {kWriter, kWriter, false},
+    };
+    for (const Case& c : cases) {
+        const auto files = makePlatformFileService();
+        const auto held = c.first.open(*files, rom);
+        ASSERT_NE(held, nullptr) << c.first.name;
+        const auto other = makePlatformFileService();
+        EXPECT_EQ(c.second.open(*other, rom) != nullptr, c.secondOpens)
+            << c.first.name << " then " << c.second.name;
+        if (!c.secondOpens) {
+            // "The process cannot access the file because it is being used by another process"
+            EXPECT_NE(other->systemReason(), "") << c.first.name << " then " << c.second.name;
+        }
+    }
+}
+
+// Commits content to the file at path through a writer and reads it back.
+void patch(const std::string& path, const std::vector<std::uint8_t>& content) {
+    const auto files = makePlatformFileService();
+    const auto file = files->openForReadWrite(path);
+    ASSERT_NE(file, nullptr) << files->systemReason();
+    ASSERT_TRUE(file->commit(content)) << files->systemReason();
+    ASSERT_TRUE(file->originalKeptIn().empty());
+}
+
+TEST(WindowsFilesTest, APatchKeepsTheFilesAttributesAndNames) {
+    struct Case {
+        const char* what;
+        std::wstring name;
+        DWORD attributes;
+    };
+    const std::wstring deep(60, L'd');
+    const Case cases[] = {
+        {"plain", L"game.nes", FILE_ATTRIBUTE_NORMAL},
+        {"hidden", L"game.nes", FILE_ATTRIBUTE_HIDDEN},
+        {"non-ASCII name", L"Vexilon \u00fcber \u015ctats \u65e5\u672c \U0001F3AE.nes",
+         FILE_ATTRIBUTE_NORMAL},
+        {"path of 300 characters", deep + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\" +
+                                       deep + L"\\game.nes",
+         FILE_ATTRIBUTE_NORMAL},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::filesystem::path rom = dir.path() / c.name;
+        std::filesystem::create_directories(rom.parent_path());
+        testing::writeFileBytes(rom, bytesOf(64, 1));
+        const auto longName = L"\\\\?\\" + rom.wstring();
+        ASSERT_NE(::SetFileAttributesW(longName.c_str(), c.attributes), 0) << c.what;
+        if (std::string(c.what).starts_with("path")) {
+            ASSERT_GT(rom.wstring().size(), 300U);
+        }
+
+        patch(utf8(rom), bytesOf(80, 2));
+
+        EXPECT_EQ(testing::readFileBytes(rom), bytesOf(80, 2)) << c.what;
+        EXPECT_EQ(::GetFileAttributesW(longName.c_str()) &
+                      (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+                  c.attributes & FILE_ATTRIBUTE_HIDDEN)
+            << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rom.parent_path()), {}), 1)
+            << c.what << ": a temporary or a backup file was left";
+    }
+}
+
+TEST(WindowsFilesTest, AReadOnlyRomIsNotOpenedForAPatch) {
+    TempDir dir;
+    const std::filesystem::path rom = dir / "game.nes";
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    ASSERT_NE(::SetFileAttributesW(rom.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    const auto files = makePlatformFileService();
+    EXPECT_EQ(files->openForReadWrite(utf8(rom)), nullptr);
+    EXPECT_EQ(files->systemReason(), "Access denied");
+    EXPECT_NE(files->openForReading(utf8(rom)), nullptr);
+    (void)::SetFileAttributesW(rom.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(WindowsFilesTest, AFileOfTwoNamesIsRewrittenInPlace) {
+    TempDir dir;
+    const std::filesystem::path rom = dir / "game.nes";
+    const std::filesystem::path other = dir / "other name.nes";
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    ASSERT_NE(::CreateHardLinkW(other.c_str(), rom.c_str(), nullptr), 0);
+
+    patch(utf8(rom), bytesOf(64, 3));
+
+    EXPECT_EQ(testing::readFileBytes(other), bytesOf(64, 3));
+}
+
+TEST(WindowsFilesTest, APatchKeepsTheAcl) {
+    TempDir dir;
+    const std::filesystem::path rom = dir / "game.nes";
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    // Full access for the owner and read access for everyone, not inherited from the folder.
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_NE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                  L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", SDDL_REVISION_1, &wanted, nullptr),
+              0);
+    const bool set =
+        ::SetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION, wanted) != 0;
+    ::LocalFree(wanted);
+    const auto dacl = [&] {
+        DWORD needed = 0;
+        (void)::GetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+        std::vector<std::uint8_t> buffer(needed);
+        if (needed == 0 || ::GetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION,
+                                              buffer.data(), needed, &needed) == 0) {
+            return std::wstring();
+        }
+        wchar_t* text = nullptr;
+        (void)::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            buffer.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
+        std::wstring result = text != nullptr ? text : L"";
+        ::LocalFree(text);
+        return result;
+    };
+    const std::wstring before = dacl();
+    if (!set || before.find(L"WD") == std::wstring::npos) {
+        GTEST_SKIP() << "the file system keeps no ACL here (wine on a Unix folder)";
+    }
+
+    patch(utf8(rom), bytesOf(64, 4));
+
+    EXPECT_EQ(dacl(), before);
+}
+
+TEST(WindowsFilesTest, SystemReasonsAreTheSystemsWords) {
+    const auto files = makePlatformFileService();
+    TempDir dir;
+    EXPECT_EQ(files->openForReading(utf8(dir / "missing.nes")), nullptr);
+    EXPECT_EQ(files->systemReason(), "File not found");
+    EXPECT_EQ(files->sizeByName(utf8(dir.path())), -2);
+    EXPECT_EQ(files->openForReading(utf8(dir.path())), nullptr);
+    EXPECT_NE(files->systemReason(), "");
+}
+
+TEST(WindowsFilesTest, ANewFileReplacesAnOldOneWhole) {
+    TempDir dir;
+    const std::filesystem::path out = dir / L"\u00e9xport.ips";
+    const auto files = makePlatformFileService();
+    ASSERT_TRUE(files->writeNewFile(utf8(out), bytesOf(10, 5))) << files->systemReason();
+    ASSERT_TRUE(files->writeNewFile(utf8(out), bytesOf(4, 6))) << files->systemReason();
+    EXPECT_EQ(testing::readFileBytes(out), bytesOf(4, 6));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+} // namespace
+} // namespace vexilon
