@@ -1,7 +1,7 @@
 // What only Windows has: share modes as the locks, ReplaceFileW's keeping of the ACL and the
 // attributes, long paths and UTF-16 names. Run under wine; see scripts/test-windows.
 #include "core/files/windows/win_text.h"
-#include "core/flows/file_service.h"
+#include "core/files/file_service.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/temp_dir.h"
 
