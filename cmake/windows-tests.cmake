@@ -25,8 +25,8 @@ function(vexilon_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE vexilon_test_support vexilon_warnings GTest::gtest_main
                           GTest::gmock ${T_LIBS})
-    # One exe with no DLL beside it but Qt's.
-    target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++)
+    # One exe with no DLL beside it, as the tool.
+    target_link_options(${name} PRIVATE -static)
 endfunction()
 
 foreach(suite rom tables patch stats windows)

@@ -1,7 +1,7 @@
 // What only Windows has: share modes as the locks, ReplaceFileW's keeping of the ACL and the
 // attributes, long paths and UTF-16 names. Run under wine; see scripts/test-windows.
-#include "core/files/windows/win_text.h"
 #include "core/files/file_service.h"
+#include "core/files/windows/win_text.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,20 +24,41 @@ std::vector<std::uint8_t> bytesOf(std::size_t size, std::uint8_t fill) {
     return std::vector<std::uint8_t>(size, fill);
 }
 
+std::string reasonFor(DWORD error) {
+    windows::FailureNote note;
+    note.fail(error);
+    return note.text();
+}
+
 std::string utf8(const std::filesystem::path& path) {
     return windows::narrow(path.wstring());
+}
+
+// The folder's entries, counted through the long-path prefix that a deep folder needs, which
+// std::filesystem's listing does not take.
+long entriesIn(const std::filesystem::path& folder) {
+    const std::wstring pattern = L"\\\\?\\" + folder.wstring() + L"\\*";
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+    long count = 0;
+    for (bool more = search != INVALID_HANDLE_VALUE; more; more = ::FindNextFileW(search, &entry)) {
+        const std::wstring name = entry.cFileName;
+        count += name != L"." && name != L".." ? 1 : 0;
+    }
+    if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+    }
+    return count;
 }
 
 struct Opener {
     const char* name;
     std::unique_ptr<RomFile> (*open)(FileService&, const std::string&);
 };
-const Opener kReader{"reader", [](FileService& f, const std::string& p) {
-                         return f.openForReading(p);
-                     }};
-const Opener kWriter{"writer", [](FileService& f, const std::string& p) {
-                         return f.openForReadWrite(p);
-                     }};
+const Opener kReader{"reader",
+                     [](FileService& f, const std::string& p) { return f.openForReading(p); }};
+const Opener kWriter{"writer",
+                     [](FileService& f, const std::string& p) { return f.openForReadWrite(p); }};
 
 TEST(WindowsFilesTest, ShareModesAreTheLocks) {
     TempDir dir;
@@ -89,8 +110,8 @@ TEST(WindowsFilesTest, APatchKeepsTheFilesAttributesAndNames) {
         {"hidden", L"game.nes", FILE_ATTRIBUTE_HIDDEN},
         {"non-ASCII name", L"Vexilon \u00fcber \u015ctats \u65e5\u672c \U0001F3AE.nes",
          FILE_ATTRIBUTE_NORMAL},
-        {"path of 300 characters", deep + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\" +
-                                       deep + L"\\game.nes",
+        {"path of 300 characters",
+         deep + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\game.nes",
          FILE_ATTRIBUTE_NORMAL},
     };
     for (const Case& c : cases) {
@@ -111,7 +132,7 @@ TEST(WindowsFilesTest, APatchKeepsTheFilesAttributesAndNames) {
                       (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
                   c.attributes & FILE_ATTRIBUTE_HIDDEN)
             << c.what;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rom.parent_path()), {}), 1)
+        EXPECT_EQ(entriesIn(rom.parent_path()), 1)
             << c.what << ": a temporary or a backup file was left";
     }
 }
@@ -123,7 +144,8 @@ TEST(WindowsFilesTest, AReadOnlyRomIsNotOpenedForAPatch) {
     ASSERT_NE(::SetFileAttributesW(rom.c_str(), FILE_ATTRIBUTE_READONLY), 0);
     const auto files = makePlatformFileService();
     EXPECT_EQ(files->openForReadWrite(utf8(rom)), nullptr);
-    EXPECT_EQ(files->systemReason(), "Access denied");
+    EXPECT_EQ(files->systemReason(), reasonFor(ERROR_ACCESS_DENIED));
+    EXPECT_NE(files->systemReason(), "");
     EXPECT_NE(files->openForReading(utf8(rom)), nullptr);
     (void)::SetFileAttributesW(rom.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -144,20 +166,19 @@ TEST(WindowsFilesTest, APatchKeepsTheAcl) {
     TempDir dir;
     const std::filesystem::path rom = dir / "game.nes";
     testing::writeFileBytes(rom, bytesOf(64, 1));
-    // Full access for the owner and read access for everyone, not inherited from the folder.
+    // Full access for everyone and read access for the users, not inherited from the folder.
     PSECURITY_DESCRIPTOR wanted = nullptr;
     ASSERT_NE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                  L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", SDDL_REVISION_1, &wanted, nullptr),
+                  L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &wanted, nullptr),
               0);
-    const bool set =
-        ::SetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION, wanted) != 0;
+    const bool set = ::SetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION, wanted) != 0;
     ::LocalFree(wanted);
     const auto dacl = [&] {
         DWORD needed = 0;
         (void)::GetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
         std::vector<std::uint8_t> buffer(needed);
-        if (needed == 0 || ::GetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION,
-                                              buffer.data(), needed, &needed) == 0) {
+        if (needed == 0 || ::GetFileSecurityW(rom.c_str(), DACL_SECURITY_INFORMATION, buffer.data(),
+                                              needed, &needed) == 0) {
             return std::wstring();
         }
         wchar_t* text = nullptr;
@@ -168,7 +189,7 @@ TEST(WindowsFilesTest, APatchKeepsTheAcl) {
         return result;
     };
     const std::wstring before = dacl();
-    if (!set || before.find(L"WD") == std::wstring::npos) {
+    if (!set || before.find(L"BU") == std::wstring::npos) {
         GTEST_SKIP() << "the file system keeps no ACL here (wine on a Unix folder)";
     }
 
@@ -181,10 +202,12 @@ TEST(WindowsFilesTest, SystemReasonsAreTheSystemsWords) {
     const auto files = makePlatformFileService();
     TempDir dir;
     EXPECT_EQ(files->openForReading(utf8(dir / "missing.nes")), nullptr);
-    EXPECT_EQ(files->systemReason(), "File not found");
-    EXPECT_EQ(files->sizeByName(utf8(dir.path())), -2);
-    EXPECT_EQ(files->openForReading(utf8(dir.path())), nullptr);
+    EXPECT_EQ(files->systemReason(), reasonFor(ERROR_FILE_NOT_FOUND));
     EXPECT_NE(files->systemReason(), "");
+    EXPECT_EQ(files->sizeByName(utf8(dir.path())), -2);
+    // Windows itself denies access to a folder opened as a file.
+    EXPECT_EQ(files->openForReading(utf8(dir.path())), nullptr);
+    EXPECT_EQ(files->systemReason(), reasonFor(ERROR_ACCESS_DENIED));
 }
 
 TEST(WindowsFilesTest, ANewFileReplacesAnOldOneWhole) {
@@ -194,7 +217,7 @@ TEST(WindowsFilesTest, ANewFileReplacesAnOldOneWhole) {
     ASSERT_TRUE(files->writeNewFile(utf8(out), bytesOf(10, 5))) << files->systemReason();
     ASSERT_TRUE(files->writeNewFile(utf8(out), bytesOf(4, 6))) << files->systemReason();
     EXPECT_EQ(testing::readFileBytes(out), bytesOf(4, 6));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(entriesIn(dir.path()), 1);
 }
 
 } // namespace

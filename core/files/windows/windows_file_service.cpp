@@ -27,9 +27,6 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// "An operation is not supported on a directory"; mingw's headers lack the name.
-constexpr DWORD kErrorIsFolder = 336;
-
 enum class Replaced { Done, Failed, CannotKeep };
 
 // The replace route, taken only where it keeps everything about the file: one link, and none of
@@ -281,7 +278,7 @@ public:
         const DWORD attributes = ::GetFileAttributesW(target->c_str());
         const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
         if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return m_note->fail(kErrorIsFolder);
+            return m_note->fail(ERROR_ACCESS_DENIED);
         }
         const windows::PathParts parts = windows::splitPath(*target);
         std::optional<windows::NewCopy> copy =
@@ -316,8 +313,15 @@ private:
             return nullptr;
         }
         const DWORD attributes = ::GetFileAttributesW(name->c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            m_note->fail(kErrorIsFolder);
+        // A folder opened as a file is denied, as Windows itself does; so is a read-only file
+        // opened for writing, also where the system would let it be (wine run as root).
+        const bool folder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                              (access & GENERIC_WRITE) != 0;
+        if (folder || readOnly) {
+            m_note->fail(ERROR_ACCESS_DENIED);
             return nullptr;
         }
         // Another holder makes the open fail with a sharing violation instead of waiting.
