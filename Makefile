@@ -8,7 +8,7 @@ EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
 CMAKE_FLAGS := $(if $(CI),-DVEXILON_WERROR=ON)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build run test bench install package clean
+.PHONY: deps configure build run test bench install package clean windows test-windows
 
 deps:
 	@scripts/install-deps
@@ -54,6 +54,15 @@ package: build
 # limit for the same work.
 bench: build
 	@for program in $(BUILD_DIR)/bench/vexilon_bench_*; do $$program || exit 1; done
+
+# Both programs for 64-bit Windows and build/windows/vexilon-stats-editor-VERSION-windows-x64.zip,
+# cross-built with mingw against a Qt that the first run builds into ~/.cache. test-windows runs
+# their tests under wine, the tool's beside the Linux build's.
+windows:
+	@$(if $(CI),VEXILON_WERROR=1) scripts/build-windows
+
+test-windows: build windows
+	@scripts/test-windows
 
 clean:
 	@rm -rf build

@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -56,7 +57,8 @@ void QtFlowHost::fieldsPatched() {
 }
 
 std::string QtFlowHost::programFolder() const {
-    return (QCoreApplication::applicationDirPath() + u'/').toStdString();
+    // Shown in the system's own form: C:\\Games\\ on Windows.
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString();
 }
 
 } // namespace vexilon

@@ -120,7 +120,14 @@ std::optional<StatsFormat> formatFromName(std::string_view name) noexcept {
 
 std::optional<StatsFormat> formatFromPath(std::string_view path) noexcept {
     const auto dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) {
+    // A dot in a folder's name is no ending; Windows separates folders with either slash.
+#ifdef _WIN32
+    constexpr std::string_view kSeparators = "/\\";
+#else
+    constexpr std::string_view kSeparators = "/";
+#endif
+    if (dot == std::string_view::npos ||
+        path.find_first_of(kSeparators, dot) != std::string_view::npos) {
         return std::nullopt;
     }
     const std::string_view ending = path.substr(dot + 1);
