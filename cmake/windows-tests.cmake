@@ -29,7 +29,7 @@ function(vexilon_add_test name)
     target_link_options(${name} PRIVATE -static)
 endfunction()
 
-foreach(suite rom tables patch stats windows)
+foreach(suite rom tables patch stats mods windows)
     add_subdirectory(${suite})
 endforeach()
 if(VEXILON_BUILD_UI)
