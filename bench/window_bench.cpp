@@ -1,52 +1,19 @@
 // Building the main window against building the same controls as plain Qt widgets at the same
 // places in a widget of the same fixed size: what the window's own classes cost on top.
 #include "bench/paired_timing.h"
-#include "ui/control_layout.h"
+#include "bench/plain_widgets.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QString>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <span>
 
 namespace {
 
 using namespace vexilon;
 using bench::PairedTiming;
-
-QWidget* plainControl(const ControlSpec& spec, QWidget* area) {
-    const QString text =
-        QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
-    switch (spec.kind) {
-    case ControlKind::Label:
-        return new QLabel(text, area);
-    case ControlKind::PathField:
-        return new QLineEdit(area);
-    case ControlKind::PushButton:
-        return new QPushButton(text, area);
-    case ControlKind::NumericField:
-        return new QSpinBox(area);
-    }
-    return nullptr;
-}
-
-std::unique_ptr<QWidget> plainWidgets() {
-    auto area = std::make_unique<QWidget>();
-    area->setFixedSize(kClientWidth, kClientHeight);
-    for (const std::span<const ControlSpec> controls : {controlLayout(), shareButtons()}) {
-        for (const ControlSpec& spec : controls) {
-            plainControl(spec, area.get())->setGeometry(spec.x, spec.y, spec.width, spec.height);
-        }
-    }
-    return area;
-}
 
 // Both are destroyed outside their timing, and the events their building posted are handled
 // there too, so that no queue grows from one iteration to the next.
@@ -57,7 +24,7 @@ void BM_WindowAgainstPlainWidgets(benchmark::State& state) {
         std::unique_ptr<MainWindow> window;
         std::unique_ptr<QWidget> plain;
         timing.action(state, [&] { window = std::make_unique<MainWindow>(store); });
-        timing.limit([&] { plain = plainWidgets(); });
+        timing.limit([&] { plain = bench::plainWidgets(); });
         window.reset();
         plain.reset();
         QCoreApplication::sendPostedEvents();

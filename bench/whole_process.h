@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vexilon::bench {
+
+// One run of a program as a whole process, as a user's shell starts it.
+struct ProcessRun {
+    // From just before the process was started until it was reaped.
+    double seconds = 0;
+    // The most memory the process held at once, in KiB.
+    long peakKib = 0;
+};
+
+// Environment variables as NAME=value, for a program started below.
+using Environment = std::vector<std::string>;
+
+// The process's own environment with these variables set (or replaced) and these removed.
+[[nodiscard]] Environment environmentWith(const Environment& set,
+                                          const std::vector<std::string>& removed = {});
+
+// Starts the program (its path first, then its arguments) with its standard input and output
+// on /dev/null, its errors on the benchmark's own, and waits for its end. Throws
+// std::runtime_error when it cannot start or ends with anything but 0, so that a figure never
+// stands for a failed run.
+ProcessRun runToEnd(const std::vector<std::string>& command);
+
+// A started process; the benchmark decides when it ends.
+class StartedProcess {
+public:
+    StartedProcess(const std::vector<std::string>& command, const Environment& environment);
+    // Kills the process if it still runs, and reaps it.
+    ~StartedProcess();
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+
+    // Whether the process ended already (it is then reaped).
+    [[nodiscard]] bool ended();
+
+private:
+    int m_pid = -1;
+};
+
+} // namespace vexilon::bench
