@@ -149,11 +149,18 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
                "PATCH that does not apply; diff: 0 same, 1 different, 2 trouble. Run a command\n"
                "with --help for its options.");
 
+    // A run names its command first; only that one's options are built, as the others' would
+    // only be torn down again. Help and a first word that names no command see them all.
+    const auto named = std::find_if(kCommands.begin(), kCommands.end(), [&](const auto& entry) {
+        return !args.empty() && args.front() == entry.name;
+    });
     CliOptions options;
     std::vector<std::pair<CLI::App*, const CommandEntry*>> commands;
     for (const CommandEntry& entry : kCommands) {
         CLI::App* command = app.add_subcommand(entry.name, entry.summary);
-        entry.configure(*command, options);
+        if (named == kCommands.end() || named == &entry) {
+            entry.configure(*command, options);
+        }
         commands.emplace_back(command, &entry);
     }
 

@@ -84,9 +84,17 @@ std::string_view plainLabelText(std::string_view text) noexcept {
 
 std::string fieldLabel(FieldId id, std::string_view separator) {
     const FieldDescription description = describeField(id);
+    const std::array<std::string_view, 3> parts{plainLabelText(description.table),
+                                                plainLabelText(description.row),
+                                                plainLabelText(description.column)};
+    // Sized once: a whole export builds a label for every field.
+    std::size_t size = 2 * separator.size();
+    for (const std::string_view part : parts) {
+        size += part.size();
+    }
     std::string label;
-    for (const std::string_view text : {description.table, description.row, description.column}) {
-        const std::string_view part = plainLabelText(text);
+    label.reserve(size);
+    for (const std::string_view part : parts) {
         if (part.empty()) {
             continue;
         }

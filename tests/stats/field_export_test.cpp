@@ -1,6 +1,7 @@
 #include "core/stats/field_export.h"
 
 #include "core/stats/stats_input.h"
+#include "core/tables/field_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,30 @@ TEST(FieldExport, JsonSaysOnlyPlainDecimalAsANumber) {
         const nlohmann::json& value = document["fields"][i]["value"];
         EXPECT_EQ(value.is_number(), kTypedTexts[i].plainDecimal) << kTypedTexts[i].text;
     }
+}
+
+// The document is written out by hand for speed; it must stay, byte for byte, what the JSON
+// library dumps for the same document, escapes and replaced foreign bytes included.
+TEST(FieldExport, JsonIsTheLibrarysDumpOfTheSameDocument) {
+    const std::vector<std::string> texts{"128",  "$1F",      "a\\b", "say \"hi\"", "\t\x01",
+                                         "\x7f", "\xC3\xA9", "\xFF", "\xC3",       ""};
+    FieldStore store;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        store.setText(id, texts[static_cast<std::size_t>(id - kFirstFieldId) % texts.size()]);
+    }
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        const std::string& text = store.text(id);
+        nlohmann::ordered_json value = text;
+        if (text == "128") {
+            value = 128;
+        }
+        fields.push_back({{"id", id}, {"label", fieldLabel(id)}, {"value", value}});
+    }
+    const nlohmann::ordered_json document{{"revision", "A"}, {"fields", fields}};
+    EXPECT_EQ(fieldsAsJson(store, RomRevision::RevisionA),
+              document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                  "\n");
 }
 
 } // namespace
