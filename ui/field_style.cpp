@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QStyleOptionSpinBox>
 
+#include <algorithm>
+
 namespace vexilon {
 
 QRect FieldStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
@@ -33,6 +35,29 @@ QRect FieldStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
     }
 }
 
+namespace {
+
+// The largest of low..high for which fits holds, where it holds for every value
+// below one that it holds for; low - 1 when it holds for none. Each probe loads
+// a font, which costs more than all else a window does before it is shown, so
+// the range is halved instead of walked.
+template <typename Fits>
+int largestFitting(int low, int high, Fits&& fits) {
+    int found = low - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        if (fits(middle)) {
+            found = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 QFont fieldFont(const QFont& layoutFont, int textWidth) {
     const QString widest =
         QString::fromUtf8(kWidestFieldText.data(), static_cast<qsizetype>(kWidestFieldText.size()));
@@ -45,18 +70,23 @@ QFont fieldFont(const QFont& layoutFont, int textWidth) {
     // Narrower first, which keeps the digits as tall as the labels' text.
     QFont font = layoutFont;
     const int start = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
-    for (int stretch = start; stretch >= QFont::ExtraCondensed; --stretch) {
-        font.setStretch(stretch);
-        if (fits(font)) {
-            return font;
-        }
+    const int stretch = largestFitting(QFont::ExtraCondensed, start, [&](int candidate) {
+        font.setStretch(candidate);
+        return fits(font);
+    });
+    font.setStretch(std::max(stretch, int(QFont::ExtraCondensed)));
+    if (stretch >= QFont::ExtraCondensed) {
+        return font;
     }
-    for (int size = QFontInfo(font).pixelSize() - 1; size >= kSmallestLayoutPixelSize; --size) {
-        font.setPixelSize(size);
-        if (fits(font)) {
-            return font;
-        }
+    const int largest = QFontInfo(font).pixelSize() - 1;
+    if (largest < kSmallestLayoutPixelSize) {
+        return font;
     }
+    const int size = largestFitting(kSmallestLayoutPixelSize, largest, [&](int candidate) {
+        font.setPixelSize(candidate);
+        return fits(font);
+    });
+    font.setPixelSize(std::max(size, kSmallestLayoutPixelSize));
     return font;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/layout_font.h"
 
 #include "core/rom/field_store.h"
+#include "ui/field_style.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -39,7 +40,8 @@ TEST(LayoutFont, KeepsAFontThatFitsAndNarrowsOrShrinksOneThatDoesNot) {
     };
     const Case cases[] = {
         {7, true},   // small enough already
-        {12, false}, // a common desktop default: narrowed, and made smaller until it fits
+        {12, false}, // a common desktop default: narrowed, and made smaller until
+                     // it fits
         {60, false},
     };
     for (const Case& c : cases) {
@@ -52,6 +54,42 @@ TEST(LayoutFont, KeepsAFontThatFitsAndNarrowsOrShrinksOneThatDoesNot) {
         EXPECT_EQ(chosen.family(), platform.family());
         EXPECT_GE(QFontInfo(chosen).pixelSize(), std::min(c.pixelSize, kSmallestLayoutPixelSize));
         EXPECT_LE(QFontInfo(chosen).pixelSize(), c.pixelSize);
+    }
+}
+
+// The field font is the widest that fits the field: narrower first, then
+// smaller, and one step back towards the layout font no longer fits.
+TEST(LayoutFont, FieldFontIsTheWidestThatFitsTheField) {
+    const QString widest =
+        QString::fromUtf8(kWidestFieldText.data(), static_cast<qsizetype>(kWidestFieldText.size()));
+    const auto advance = [&](const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(widest);
+    };
+    QFont layout = QApplication::font();
+    layout.setPixelSize(14);
+    const int full = advance(layout);
+    for (const int width : {full, full - 1, full * 9 / 10, full * 3 / 4, full / 2, 1}) {
+        SCOPED_TRACE(width);
+        const QFont chosen = fieldFont(layout, width);
+        if (width >= full) {
+            EXPECT_EQ(chosen, layout);
+            continue;
+        }
+        const int size = QFontInfo(chosen).pixelSize();
+        const bool atFloor =
+            chosen.stretch() == QFont::ExtraCondensed && size == kSmallestLayoutPixelSize;
+        if (!atFloor) {
+            EXPECT_LE(advance(chosen), width);
+        }
+        QFont wider = chosen;
+        if (size < 14) {
+            wider.setPixelSize(size + 1);
+        } else if (chosen.stretch() < QFont::Unstretched) {
+            wider.setStretch(chosen.stretch() + 1);
+        }
+        if (wider != chosen) {
+            EXPECT_GT(advance(wider), width);
+        }
     }
 }
 
