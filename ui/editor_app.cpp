@@ -2,10 +2,15 @@
 
 #include "core/flows/load_flow.h"
 #include "core/flows/patch_flow.h"
+#include "core/rom/field_value.h"
+#include "core/rom/rom_revision.h"
+#include "core/tables/field_catalog.h"
+#include "core/tables/field_storage.h"
 #include "ui/edit_keys.h"
 #include "ui/field_spin_box.h"
 #include "ui/field_tooltip.h"
 #include "ui/platform_dialogs.h"
+#include "ui/status_line.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +45,8 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     });
     m_host.onFieldsPatched([this] {
         m_patched = true;
+        // The fields show what the file now holds: "abc" as the 0 it was written as.
+        m_edits.showWrittenTexts();
         m_edits.takePatched(m_beforePatch);
         remarkAll();
     });
@@ -72,9 +79,16 @@ void EditorApp::openPath(const QString& path) {
 }
 
 void EditorApp::view() {
+    m_host.startAction();
     // A copy of an image shares its bytes.
     const std::optional<RomImage> held = m_state.image;
     viewRom(m_host, m_store, m_state, *m_files);
+    if (const QString chosen = fileNameOf(m_host.lastChoice()); !chosen.isEmpty()) {
+        report(m_host.lastMessage().empty()
+                   ? QStringLiteral("%1 values loaded from %2").arg(kFieldCount).arg(chosen)
+                   : QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
+                                                  chosen));
+    }
     // The path field showed the chosen file while it loaded. When nothing was loaded from it, the
     // fields still hold the values of the last file loaded: the path field names that one again,
     // and the image is its content again, so that "patch rom" and "export patch" go on with it.
@@ -119,14 +133,28 @@ void EditorApp::connectSharing() {
                          [this, action] { keepingFocus(action); });
     };
     connectButton(kExportPatchButtonId, [this] {
-        // The patch's bounds rewrite fields as "patch rom" does, and are told the same way.
+        // The patch's bounds rewrite fields as "patch rom" does, and are told the same way; once
+        // it is written, the fields show what it writes.
         const FieldTexts before = textsOf(m_store);
-        m_sharing.exportPatch();
+        m_host.startAction();
+        const bool written = m_sharing.exportPatch();
+        if (written) {
+            m_edits.showWrittenTexts();
+        }
         m_edits.takeBounded(before);
         remarkAll();
+        reportWithRewrites(written, before);
     });
-    connectButton(kExportStatsButtonId, [this] { m_sharing.exportStats(); });
-    connectButton(kImportStatsButtonId, [this] { m_sharing.importStats(); });
+    connectButton(kExportStatsButtonId, [this] {
+        m_host.startAction();
+        m_sharing.exportStats();
+        report(QString::fromStdString(m_host.lastMessage()));
+    });
+    connectButton(kImportStatsButtonId, [this] {
+        m_host.startAction();
+        const QString imported = m_sharing.importStats();
+        report(imported.isEmpty() ? QString::fromStdString(m_host.lastMessage()) : imported);
+    });
     m_window.button(kExportPatchButtonId)
         ->setToolTip(QStringLiteral(
             "Write the patch that patch rom would apply, as IPS or BPS (Ctrl+E); the rom stays"));
@@ -146,8 +174,32 @@ void EditorApp::connectSharing() {
 bool EditorApp::patch() {
     m_beforePatch = textsOf(m_store);
     m_patched = false;
+    m_host.startAction();
     keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
+    reportWithRewrites(m_patched, m_beforePatch);
     return m_patched;
+}
+
+void EditorApp::reportWithRewrites(bool written, const FieldTexts& before) {
+    QString outcome = QString::fromStdString(m_host.lastMessage());
+    if (written) {
+        outcome += rewritesOf(before, textsOf(m_store));
+    }
+    report(outcome);
+}
+
+void EditorApp::report(const QString& outcome) {
+    m_window.statusLine()->setOutcome(outcome);
+    showFileStatus();
+}
+
+void EditorApp::showFileStatus() {
+    const QString revision =
+        m_state.selected == nullptr
+            ? QString()
+            : QStringLiteral("revision %1")
+                  .arg(QString::fromUtf8(revisionName(m_state.selected->revision).data()));
+    m_window.statusLine()->setFile(fileNameOf(m_state.selectedPath), revision);
 }
 
 bool EditorApp::mayReplaceEdits(EditsAt when) {
@@ -166,18 +218,30 @@ bool EditorApp::mayReplaceEdits(EditsAt when) {
 }
 
 void EditorApp::remark(FieldId id) {
+    markField(id);
+    m_window.statusLine()->setUnpatchedCount(m_edits.unpatchedCount());
+}
+
+void EditorApp::markField(FieldId id) {
     FieldSpinBox* field = m_window.field(id);
-    field->setMark(m_edits.markOf(id));
-    const QString tip =
-        fieldToolTip(id, m_state.selected, m_edits.loadedText(id), m_edits.boundText(id));
+    const FieldMark mark = m_edits.markOf(id);
+    field->setMark(mark);
+    QString tip = fieldToolTip(id, m_state.selected, m_edits.loadedText(id), m_edits.boundText(id));
+    if (mark == FieldMark::WillBeWritten || mark == FieldMark::WillBeBounded) {
+        tip += (mark == FieldMark::WillBeWritten ? QStringLiteral("\nwill be written as %1")
+                                                 : QStringLiteral("\nwill be bounded to %1"))
+                   .arg(QString::fromStdString(m_edits.writtenTextOf(id)));
+    }
     field->setToolTip(tip);
     field->setAccessibleDescription(tip);
 }
 
 void EditorApp::remarkAll() {
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        remark(id);
+        markField(id);
     }
+    m_window.statusLine()->setUnpatchedCount(m_edits.unpatchedCount());
+    showFileStatus();
 }
 
 void EditorApp::addFieldMenu(FieldId id, QMenu& menu) {
@@ -199,6 +263,46 @@ void EditorApp::keepingFocus(const std::function<void()>& action) {
     if (focused != nullptr && focused->window() == &m_window && focused->isEnabled()) {
         focused->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QString fileNameOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
+QString rewritesOf(const FieldTexts& before, const FieldTexts& after) {
+    QStringList bounded;
+    QStringList written;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        const auto i = static_cast<std::size_t>(id - kFirstFieldId);
+        if (before[i] == after[i]) {
+            continue;
+        }
+        const Bound bound = fieldBound(id);
+        const std::int32_t value = parseFieldValue(before[i]);
+        const QString change =
+            QStringLiteral("%1 %2 %3")
+                .arg(QString::fromStdString(fieldName(id)),
+                     value < bound.low || value > bound.high ? QStringLiteral("to")
+                                                             : QStringLiteral("as"),
+                     QString::fromStdString(after[i]));
+        (value < bound.low || value > bound.high ? bounded : written).append(change);
+    }
+    // The first few by name, so that the line stays short.
+    constexpr qsizetype kNamed = 3;
+    const auto part = [](const QStringList& changes, const char* one, const char* many) {
+        if (changes.isEmpty()) {
+            return QString();
+        }
+        QString named = changes.mid(0, kNamed).join(QStringLiteral("; "));
+        if (changes.size() > kNamed) {
+            named += QStringLiteral(" and %1 more").arg(changes.size() - kNamed);
+        }
+        return QStringLiteral(", %1 %2: %3")
+            .arg(changes.size())
+            .arg(QString::fromUtf8(changes.size() == 1 ? one : many), named);
+    };
+    return part(bounded, "value bounded", "values bounded") +
+           part(written, "text written as a number", "texts written as numbers");
 }
 
 QString romPathArgument(const QStringList& arguments) {

@@ -25,6 +25,14 @@ namespace vexilon {
 // program's name, made absolute; empty when there is none.
 [[nodiscard]] QString romPathArgument(const QStringList& arguments);
 
+// The name of the file at the path, without its folder.
+[[nodiscard]] QString fileNameOf(const std::string& path);
+
+// What a patch's write-back did to the fields, for the status line after "rom patched": ", 2 values
+// bounded: Energy values, L1 to 25599; ..., 1 text written as a number: Hit table, hit 1, L1 as 0";
+// empty when it changed no text.
+[[nodiscard]] QString rewritesOf(const FieldTexts& before, const FieldTexts& after);
+
 // The editor for one run: the field texts, the loaded ROM, the files and the window, and the
 // buttons wired to the load and patch flows and to the sharing of a mod. Closing the window ends
 // the run.
@@ -57,9 +65,16 @@ private:
     // Whether a close or a load may replace the fields: at once without unpatched edits, else as
     // the user answers; Patch lets it go on only when the patch reached the file.
     bool mayReplaceEdits(EditsAt when);
-    // The field's background as its text stands against the file.
+    // The field's background and tooltip as its text stands against the file, and the count of
+    // edits on the status line.
     void remark(FieldId id);
+    void markField(FieldId id);
     void remarkAll();
+    // The last action's outcome on the status line, with the file and revision the fields hold.
+    void report(const QString& outcome);
+    void showFileStatus();
+    // The message the action showed, and after a write the texts its bounds and write-back changed.
+    void reportWithRewrites(bool written, const FieldTexts& before);
     void addFieldMenu(FieldId id, QMenu& menu);
     void addShortcuts();
     // The three buttons that share a mod, and the key of "export patch".

@@ -1,6 +1,8 @@
 #include "ui/field_edits.h"
 
+#include "core/rom/field_value.h"
 #include "core/tables/field_catalog.h"
+#include "core/tables/field_storage.h"
 
 #include <QUndoCommand>
 
@@ -120,7 +122,39 @@ bool FieldEdits::hasUnpatchedEdits() const {
     return textsOf(m_store) != m_loaded;
 }
 
+int FieldEdits::unpatchedCount() const {
+    int count = 0;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        count += m_store.text(id) != loadedText(id) ? 1 : 0;
+    }
+    return count;
+}
+
+std::string FieldEdits::writtenTextOf(FieldId id) const {
+    return writtenText(m_store.text(id), fieldBound(id));
+}
+
+void FieldEdits::showWrittenTexts() {
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        std::string written = writtenTextOf(id);
+        if (written != m_store.text(id)) {
+            m_store.setText(id, std::move(written));
+        }
+    }
+}
+
 FieldMark FieldEdits::markOf(FieldId id) const {
+    const std::string& text = m_store.text(id);
+    // What the file holds is plain text already; so is what a load or a patch shows.
+    if (text != loadedText(id)) {
+        const std::string written = writtenTextOf(id);
+        if (written != text) {
+            const Bound bound = fieldBound(id);
+            const std::int32_t value = parseFieldValue(text);
+            return value < bound.low || value > bound.high ? FieldMark::WillBeBounded
+                                                           : FieldMark::WillBeWritten;
+        }
+    }
     if (!boundText(id).empty()) {
         return FieldMark::Bounded;
     }

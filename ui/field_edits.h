@@ -51,7 +51,17 @@ public:
     void takeBounded(const FieldTexts& before);
 
     [[nodiscard]] bool hasUnpatchedEdits() const;
+    // How many fields hold a text other than the one the file holds.
+    [[nodiscard]] int unpatchedCount() const;
+    // An edit the patch would write as another text is marked so before the patch, from the
+    // bound the encoder applies.
     [[nodiscard]] FieldMark markOf(FieldId id) const;
+    // The text a patch writes for the field's text now: the text itself when it is a plain number
+    // inside the field's bound.
+    [[nodiscard]] std::string writtenTextOf(FieldId id) const;
+    // Sets every field to the text a patch just wrote, as the file now holds it; no step of the
+    // history.
+    void showWrittenTexts();
     [[nodiscard]] const std::string& loadedText(FieldId id) const;
     // The text a bound gave the field at the last patch, or empty when it gave none (or the
     // field was edited since).

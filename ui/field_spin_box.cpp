@@ -19,9 +19,20 @@
 namespace vexilon {
 namespace {
 
-// Tints that stay light enough for the digits to read on them.
+// Tints that stay light enough for the digits to read on them; the help tells what each means.
 [[nodiscard]] QColor markTint(FieldMark mark) {
-    return mark == FieldMark::Bounded ? QColor(255, 204, 188) : QColor(255, 240, 176);
+    switch (mark) {
+    case FieldMark::Bounded:
+        return {255, 204, 188};
+    case FieldMark::WillBeWritten:
+        return {242, 178, 255};
+    case FieldMark::WillBeBounded:
+        return {255, 170, 120};
+    case FieldMark::Edited:
+    case FieldMark::None:
+        break;
+    }
+    return {255, 240, 176};
 }
 
 } // namespace

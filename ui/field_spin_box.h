@@ -19,6 +19,10 @@ enum class FieldMark {
     Edited,
     // Rewritten by a bound at the last patch, and not edited since.
     Bounded,
+    // A text that a patch would write as another: no plain number ("abc" as 0, "$1F" as 31).
+    WillBeWritten,
+    // A number outside the values the field's encoder writes as they are: bounded to its limit.
+    WillBeBounded,
 };
 
 // A numeric field: the view of one FieldStore entry, both ways. Whatever is typed is kept as

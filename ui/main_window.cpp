@@ -6,6 +6,7 @@
 #include "ui/field_style.h"
 #include "ui/heading_label.h"
 #include "ui/layout_font.h"
+#include "ui/status_line.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -99,6 +100,9 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
             m_controls[static_cast<std::size_t>(spec.number)] = control;
         }
     }
+
+    // After every control, so that it takes no place in their order.
+    m_statusLine = new StatusLine(area);
 
     // A screen reader names the path field by the label over it.
     qobject_cast<QLabel*>(control(kPathLabelId))->setBuddy(m_pathField);

@@ -17,6 +17,7 @@ namespace vexilon {
 
 class FieldSpinBox;
 class FieldStyle;
+class StatusLine;
 
 // The one window: a fixed client area with every control of the layout at its place, and the
 // numeric fields as the view of the FieldStore. It starts no action itself.
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] QPushButton* patchButton() const noexcept { return m_patchButton; }
     // The button with this number, or nullptr for a number that names none.
     [[nodiscard]] QPushButton* button(FieldId number) const noexcept;
+    [[nodiscard]] StatusLine* statusLine() const noexcept { return m_statusLine; }
 
     // Centres the frame on the primary screen's free area.
     void centreOnScreen();
@@ -66,6 +68,7 @@ private:
     QLineEdit* m_pathField = nullptr;
     QPushButton* m_viewButton = nullptr;
     QPushButton* m_patchButton = nullptr;
+    StatusLine* m_statusLine = nullptr;
     bool m_centredWithFrame = false;
     FieldStyle* m_fieldStyle = nullptr;
     QFont m_fieldFont;

@@ -3,6 +3,7 @@
 #include "core/flows/export_patch_flow.h"
 #include "core/flows/messages.h"
 #include "core/flows/stats_flows.h"
+#include "core/rom/rom_revision.h"
 #include "ui/dialogs.h"
 #include "ui/field_edits.h"
 #include "ui/file_dialog_rules.h"
@@ -92,17 +93,16 @@ ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, Fie
     : m_window(window), m_dialogs(dialogs), m_host(host), m_store(store), m_edits(edits),
       m_state(state), m_files(files) {}
 
-void ModSharing::exportPatch() {
+bool ModSharing::exportPatch() {
     // Asked for a name only when there is a patch to write there.
     if (!romLoadedFrom(m_state, m_host.pathText())) {
         showFlowMessage(m_host, messages::kNoRomLoaded);
-        return;
+        return false;
     }
-    if (const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
-                                         QStringLiteral("export patch"), patchKinds())) {
-        vexilon::exportPatch(m_host, m_store, m_state, m_files, output->path.toStdString(),
-                             output->kind);
-    }
+    const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
+                                     QStringLiteral("export patch"), patchKinds());
+    return output && vexilon::exportPatch(m_host, m_store, m_state, m_files,
+                                          output->path.toStdString(), output->kind);
 }
 
 void ModSharing::exportStats() {
@@ -118,7 +118,7 @@ void ModSharing::exportStats() {
     }
 }
 
-void ModSharing::importStats() {
+QString ModSharing::importStats() {
     const DefaultPathParts parts = besideTheRom(m_host.pathText(), statsKinds().front().ending);
     const QString any = QStringLiteral("stats JSON or CSV (*.json *.csv)");
     FileDialogRequest request{
@@ -128,20 +128,21 @@ void ModSharing::importStats() {
     }
     const std::string path = m_dialogs.openFileName(&m_window, request).toStdString();
     if (path.empty()) {
-        return;
+        return {};
     }
     const std::optional<StatsFormat> format = formatFromPath(path);
     if (!format) {
         showFlowMessage(m_host, messages::kStatsNameUnknown);
-        return;
+        return {};
     }
     const StatsInput input = readStatsFile(m_files, path, *format);
     if (input.error) {
         m_host.showMessage(std::string(messages::kPatchTitle), *input.error);
-        return;
+        return {};
     }
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
     if (input.entries.empty()) {
-        return;
+        return QStringLiteral("no fields imported from %1").arg(name);
     }
     std::vector<FieldEdits::Change> changes;
     changes.reserve(input.entries.size());
@@ -149,6 +150,18 @@ void ModSharing::importStats() {
         changes.push_back({entry.id, entry.text});
     }
     m_edits.setTexts(changes, QStringLiteral("import stats"));
+    QString done = changes.size() == 1
+                       ? QStringLiteral("1 field imported from %1").arg(name)
+                       : QStringLiteral("%1 fields imported from %2").arg(changes.size()).arg(name);
+    // The same numbers name the same fields in both revisions, so a document of the other one
+    // still imports; the user is told.
+    if (input.revision && m_state.selected != nullptr &&
+        *input.revision != revisionName(m_state.selected->revision)) {
+        done += QStringLiteral(", whose revision %1 differs from the loaded rom's %2")
+                    .arg(QString::fromStdString(*input.revision),
+                         QString::fromUtf8(revisionName(m_state.selected->revision).data()));
+    }
+    return done;
 }
 
 } // namespace vexilon

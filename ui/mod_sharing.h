@@ -5,6 +5,8 @@
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
 
+#include <QString>
+
 namespace vexilon {
 
 class Dialogs;
@@ -18,12 +20,14 @@ public:
     ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, FieldStore& store,
                FieldEdits& edits, const RomState& state, FileService& files);
 
-    // "export patch": the patch "patch rom" would apply, under a name the user chooses.
-    void exportPatch();
+    // "export patch": the patch "patch rom" would apply, under a name the user chooses; true when
+    // it was written.
+    bool exportPatch();
     // "export stats": every field's text as JSON or CSV.
     void exportStats();
-    // "import stats": the texts a stats document lists, set as one step of the history.
-    void importStats();
+    // "import stats": the texts a stats document lists, set as one step of the history. Returns
+    // what it did ("12 fields imported from mod.json"), or empty when it set nothing.
+    QString importStats();
 
 private:
     MainWindow& m_window;

@@ -22,9 +22,9 @@ void QtFlowHost::setPathText(const std::string& text) {
 std::string QtFlowHost::chooseRomFile(const std::string& title, const std::string& defaultPath,
                                       const std::string& filter, int firstFilter) {
     if (m_nextChoice) {
-        std::string chosen = std::move(*m_nextChoice);
+        m_lastChoice = std::move(*m_nextChoice);
         m_nextChoice.reset();
-        return chosen;
+        return m_lastChoice;
     }
     const DefaultPathParts parts = splitDefaultPath(QString::fromStdString(defaultPath));
     FileDialogRequest request{QString::fromStdString(title), parts.folder, parts.proposedName,
@@ -33,10 +33,12 @@ std::string QtFlowHost::chooseRomFile(const std::string& title, const std::strin
         request.selectedFilter = request.nameFilters[firstFilter];
     }
     // Any length is handed back: the 259-character cap belongs to one platform's dialog only.
-    return m_dialogs.openFileName(&m_window, request).toStdString();
+    m_lastChoice = m_dialogs.openFileName(&m_window, request).toStdString();
+    return m_lastChoice;
 }
 
 void QtFlowHost::showMessage(const std::string& title, const std::string& text) {
+    m_lastMessage = text;
     m_dialogs.message(&m_window, QString::fromStdString(title), QString::fromStdString(text));
 }
 

@@ -30,6 +30,15 @@ public:
     // The next file dialog is not shown: it returns this path, as if the user had chosen it.
     void answerNextChoice(std::string path) { m_nextChoice = std::move(path); }
 
+    // What an action told the user and which file it chose, for the status line: both are
+    // forgotten when the next action starts.
+    void startAction() {
+        m_lastMessage.clear();
+        m_lastChoice.clear();
+    }
+    [[nodiscard]] const std::string& lastMessage() const noexcept { return m_lastMessage; }
+    [[nodiscard]] const std::string& lastChoice() const noexcept { return m_lastChoice; }
+
     // What the window does when the flows say so.
     void onFieldsLoaded(std::function<void()> callback) { m_loaded = std::move(callback); }
     void onFieldsPatched(std::function<void()> callback) { m_patched = std::move(callback); }
@@ -38,6 +47,8 @@ private:
     MainWindow& m_window;
     Dialogs& m_dialogs;
     std::optional<std::string> m_nextChoice;
+    std::string m_lastMessage;
+    std::string m_lastChoice;
     std::function<void()> m_loaded;
     std::function<void()> m_patched;
 };

@@ -47,6 +47,8 @@ inline constexpr FlowMessage kWouldOverwriteRom{kPatchTitle,
 inline constexpr FlowMessage kCantWritePatch{kPatchTitle,
                                              "cant write patch file, nothing was written"};
 inline constexpr FlowMessage kPatchExported{"attention", "patch exported"};
+inline constexpr FlowMessage kNothingToExport{
+    "attention", "no field differs from the rom file, no patch written"};
 inline constexpr FlowMessage kCantWriteStats{kPatchTitle,
                                              "cant write stats file, nothing was written"};
 inline constexpr FlowMessage kStatsExported{"attention", "stats exported"};

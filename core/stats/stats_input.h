@@ -30,12 +30,14 @@ struct StatsEntry {
 struct StatsInput {
     std::vector<StatsEntry> entries;
     std::optional<std::string> error;
+    // The revision a JSON document names at its top ("A" or "B" as written), when it names one.
+    std::optional<std::string> revision{};
 };
 
 // JSON: {"fields": [{"id": 58, "value": 128}, ...]}, a value being an integer (its decimal text)
 // or a string (the text exactly as typed). CSV: a header naming the columns "id" and "value",
-// then one record a field; a CSV value is always text, exactly as typed. Labels and the revision
-// are for people and are not read. name is how faults name the file.
+// then one record a field; a CSV value is always text, exactly as typed. Labels are for people and
+// are not read; the revision is only told. name is how faults name the file.
 [[nodiscard]] StatsInput parseStats(std::string_view content, StatsFormat format,
                                     std::string_view name);
 

@@ -110,7 +110,9 @@ public:
         if (m_fault) {
             return m_list.failed(std::move(*m_fault));
         }
-        return m_list.done();
+        StatsInput done = m_list.done();
+        done.revision = std::move(m_revision);
+        return done;
     }
 
     bool null() override { return scalar(other("null")); }
@@ -232,6 +234,11 @@ private:
 
     bool scalar(Token token) {
         const Slot where = slot();
+        if (where == Slot::Skip && m_skipped == 0 && !m_open.empty() &&
+            m_open.back() == Level::Root && m_key == "revision" &&
+            token.kind == Token::Kind::String) {
+            m_revision = token.text;
+        }
         if (where == Slot::Id || where == Slot::Value) {
             take(std::move(token));
         } else {
@@ -331,6 +338,7 @@ private:
     Token m_value;
     std::optional<std::string> m_fault;
     std::optional<std::string> m_notJson;
+    std::optional<std::string> m_revision;
 };
 
 } // namespace

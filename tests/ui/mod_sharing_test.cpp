@@ -2,6 +2,7 @@
 #include "tests/support/rom_fixture.h"
 #include "tests/ui/editor_run.h"
 #include "ui/field_edits.h"
+#include "ui/status_line.h"
 
 #include <QApplication>
 #include <QUndoStack>
@@ -157,7 +158,10 @@ TEST_F(Sharing, ExportedStatsImportBackAsOneMarkedStep) {
 
         EXPECT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(shownFields(), exported);
-        EXPECT_EQ(window().field(59)->mark(), FieldMark::Edited);
+        // "$1F" is an edit that a patch writes as 31.
+        EXPECT_EQ(window().field(59)->mark(), FieldMark::WillBeWritten);
+        EXPECT_EQ(window().statusLine()->outcome().toStdString(),
+                  std::string("223 fields imported from ") + name);
         EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loaded);
         // One step undoes the whole import.
         EXPECT_EQ(history().count(), steps + 1);
