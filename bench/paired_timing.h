@@ -16,15 +16,21 @@ class PairedTiming {
 public:
     template <typename Action>
     void action(benchmark::State& state, Action&& run) {
-        const double seconds = timed(run);
-        m_action.push_back(seconds);
-        state.SetIterationTime(seconds);
+        actionTook(state, timed(run));
     }
 
     template <typename Limit>
     void limit(Limit&& run) {
-        m_limit.push_back(timed(run));
+        limitTook(timed(run));
     }
+
+    // The same for times that the runs measured themselves, such as a window's time to its first
+    // frame, which ends before the run does.
+    void actionTook(benchmark::State& state, double seconds) {
+        m_action.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    void limitTook(double seconds) { m_limit.push_back(seconds); }
 
     void report(benchmark::State& state) {
         const double action = median(m_action);

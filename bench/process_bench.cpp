@@ -16,7 +16,6 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,7 +26,6 @@ namespace {
 
 using namespace vexilon;
 using bench::PairedTiming;
-using bench::ProcessRun;
 using bench::runToEnd;
 
 // A folder of its own under the system's temporary folder, removed at the end.
@@ -73,23 +71,17 @@ std::string twentyFields(int value) {
 }
 
 // Both programs once before the figures, so that the first run's cold caches count for neither;
-// then a run of each in turns. The peaks are each program's largest, where they are measured.
-void pairRuns(benchmark::State& state, const std::function<ProcessRun()>& action,
-              const std::function<ProcessRun()>& limit) {
+// then a run of each in turns. Each run gives the seconds it took.
+void pairRuns(benchmark::State& state, const std::function<double()>& action,
+              const std::function<double()>& limit) {
     (void)action();
     (void)limit();
     PairedTiming timing;
-    long actionPeak = 0;
-    long limitPeak = 0;
     for (auto _ : state) {
-        timing.action(state, [&] { actionPeak = std::max(actionPeak, action().peakKib); });
-        timing.limit([&] { limitPeak = std::max(limitPeak, limit().peakKib); });
+        timing.actionTook(state, action());
+        timing.limitTook(limit());
     }
     timing.report(state);
-    if (actionPeak > 0) {
-        state.counters["action_peak_kib"] = static_cast<double>(actionPeak);
-        state.counters["limit_peak_kib"] = static_cast<double>(limitPeak);
-    }
 }
 
 void BM_ExportAgainstMinimalProgram(benchmark::State& state) {
@@ -129,13 +121,13 @@ BENCHMARK(BM_ApplyAgainstSafeWrite)
     ->Unit(benchmark::kMillisecond);
 
 #ifdef VEXILON_EDITOR_PATH
-// From the start of the program until its window's first frame is drawn; the peaks are not
-// measured, as each program is killed once its window shows.
+// From the start of the program until its window's first frame is drawn; the program is then
+// killed, and its way out is in neither figure.
 void BM_WindowAgainstPlainQtProgram(benchmark::State& state) {
     try {
         bench::PrivateDisplay display;
         const auto shown = [&display](const char* program) {
-            return ProcessRun{display.secondsToFirstFrame({program}), 0};
+            return display.secondsToFirstFrame({program});
         };
         pairRuns(
             state, [&] { return shown(VEXILON_EDITOR_PATH); },

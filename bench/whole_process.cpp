@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,20 +68,19 @@ Environment environmentWith(const Environment& set, const std::vector<std::strin
     return result;
 }
 
-ProcessRun runToEnd(const std::vector<std::string>& command) {
+double runToEnd(const std::vector<std::string>& command) {
     static const Environment environment = environmentWith({});
     const auto start = std::chrono::steady_clock::now();
     const int pid = spawn(command, environment);
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) {
+    if (::waitpid(pid, &status, 0) != pid) {
         throw std::runtime_error("cannot wait for " + command[0]);
     }
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(command[0] + " failed");
     }
-    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    return std::chrono::duration<double>(end - start).count();
 }
 
 StartedProcess::StartedProcess(const std::vector<std::string>& command,

@@ -5,14 +5,6 @@
 
 namespace vexilon::bench {
 
-// One run of a program as a whole process, as a user's shell starts it.
-struct ProcessRun {
-    // From just before the process was started until it was reaped.
-    double seconds = 0;
-    // The most memory the process held at once, in KiB.
-    long peakKib = 0;
-};
-
 // Environment variables as NAME=value, for a program started below.
 using Environment = std::vector<std::string>;
 
@@ -21,10 +13,10 @@ using Environment = std::vector<std::string>;
                                           const std::vector<std::string>& removed = {});
 
 // Starts the program (its path first, then its arguments) with its standard input and output
-// on /dev/null, its errors on the benchmark's own, and waits for its end. Throws
-// std::runtime_error when it cannot start or ends with anything but 0, so that a figure never
-// stands for a failed run.
-ProcessRun runToEnd(const std::vector<std::string>& command);
+// on /dev/null, its errors on the benchmark's own, waits for its end, and returns the seconds
+// from just before its start until it was reaped. Throws std::runtime_error when it cannot start
+// or ends with anything but 0, so that a figure never stands for a failed run.
+double runToEnd(const std::vector<std::string>& command);
 
 // A started process; the benchmark decides when it ends.
 class StartedProcess {
