@@ -21,9 +21,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleOptionSpinBox>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace vexilon {
@@ -111,7 +114,46 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
         m_fields[fieldIndex(id)]->showText(QString::fromStdString(text));
         emit fieldTextChanged(id);
     });
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        fitToScreen(screen->availableGeometry());
+    }
     centreOnScreen();
+}
+
+void MainWindow::fitToScreen(const QRect& available) {
+    // The frame the window manager adds, known once the window is on screen.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = available.size() - frame;
+    if (room.width() >= kClientWidth && room.height() >= kClientHeight) {
+        if (m_scroll != nullptr) {
+            // The whole client area fits again: the window is as it always is.
+            std::unique_ptr<QWidget> scroll(takeCentralWidget());
+            QWidget* area = m_scroll->takeWidget();
+            setCentralWidget(area);
+            area->show();
+            m_scroll = nullptr;
+            setFixedSize(kClientWidth, kClientHeight);
+        }
+        return;
+    }
+    if (m_scroll == nullptr) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("clientScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        // Tab moves among the controls alone, as without scrolling.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        // Taking the client area keeps it and every control in it as they are.
+        QWidget* area = takeCentralWidget();
+        m_scroll->setWidget(area);
+        setCentralWidget(m_scroll);
+        area->show();
+    }
+    // Where only one side scrolls, the other keeps room for that side's scroll bar.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const bool scrollsDown = room.height() < kClientHeight;
+    const bool scrollsAcross = room.width() < kClientWidth;
+    setFixedSize(std::min(kClientWidth + (scrollsDown ? bar : 0), room.width()),
+                 std::min(kClientHeight + (scrollsAcross ? bar : 0), room.height()));
 }
 
 MainWindow::~MainWindow() {
@@ -181,6 +223,9 @@ bool MainWindow::event(QEvent* event) {
     // is the first moment its size is known, so the frame is centred again then, once.
     if (event->type() == QEvent::WindowActivate && !m_centredWithFrame) {
         m_centredWithFrame = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            fitToScreen(screen->availableGeometry());
+        }
         centreOnScreen();
     }
     return QMainWindow::event(event);

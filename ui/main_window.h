@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace vexilon {
 
@@ -43,6 +44,11 @@ public:
 
     // Centres the frame on the primary screen's free area.
     void centreOnScreen();
+    // On a screen whose free area is smaller than the window, the client area scrolls inside a
+    // window that fits; its layout stays as it is. On a large enough one nothing changes.
+    void fitToScreen(const QRect& available);
+    // Whether the client area scrolls inside the window.
+    [[nodiscard]] bool clientAreaScrolls() const noexcept { return m_scroll != nullptr; }
 
     // Asked on every close request; the window stays open when it answers false.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
@@ -69,6 +75,7 @@ private:
     QPushButton* m_viewButton = nullptr;
     QPushButton* m_patchButton = nullptr;
     StatusLine* m_statusLine = nullptr;
+    QScrollArea* m_scroll = nullptr;
     bool m_centredWithFrame = false;
     FieldStyle* m_fieldStyle = nullptr;
     QFont m_fieldFont;
