@@ -24,7 +24,8 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     const auto isPressed = [&](const QKeySequence& keys) { return keys == pressed; };
     if (std::any_of(kUndoKeys.begin(), kUndoKeys.end(), isPressed) ||
         std::any_of(kRedoKeys.begin(), kRedoKeys.end(), isPressed) ||
-        std::any_of(kExportPatchKeys.begin(), kExportPatchKeys.end(), isPressed)) {
+        std::any_of(kExportPatchKeys.begin(), kExportPatchKeys.end(), isPressed) ||
+        std::any_of(kNeighbourKeys.begin(), kNeighbourKeys.end(), isPressed)) {
         // Not overridden: the shortcut goes to the window's action.
         event->ignore();
         return true;

@@ -15,6 +15,14 @@ inline const std::array<QKeySequence, 2> kRedoKeys{QKeySequence(Qt::CTRL | Qt::S
                                                    QKeySequence(Qt::CTRL | Qt::Key_Y)};
 // "export patch", also while a field has the focus (where the key would move to the line's end).
 inline const std::array<QKeySequence, 1> kExportPatchKeys{QKeySequence(Qt::CTRL | Qt::Key_E)};
+// Every edited field back to the text the file holds, as one step.
+inline const QKeySequence kRevertAllKey(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+// The short help.
+inline const QKeySequence kHelpKey(Qt::Key_F1);
+// The neighbouring field in the grid; a field's edit would take Alt and an arrow for itself.
+inline const std::array<QKeySequence, 4> kNeighbourKeys{
+    QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::ALT | Qt::Key_Right),
+    QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Down)};
 
 // Keeps the keys above for the window's actions whichever of its controls has the focus. A line
 // edit would take them first: Ctrl+Z for its own history of one text, and where the platform's

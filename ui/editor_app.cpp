@@ -121,6 +121,26 @@ void EditorApp::addShortcuts() {
     addKey(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { m_window.viewButton()->click(); });
     addKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_window.patchButton()->click(); });
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { m_window.close(); });
+    addKey(kHelpKey, [this] { showHelp(); });
+    // Alt and an arrow key: the neighbouring field in the grid, as Tab keeps the creation order.
+    for (const QKeySequence& keys : kNeighbourKeys) {
+        const auto key = static_cast<Qt::Key>(keys[0].key());
+        addKey(keys, [this, key] {
+            // The field, or the edit inside it.
+            const FieldSpinBox* field = nullptr;
+            for (const QWidget* w = QApplication::focusWidget(); w != nullptr && field == nullptr;
+                 w = w->parentWidget()) {
+                field = qobject_cast<const FieldSpinBox*>(w);
+            }
+            if (field != nullptr) {
+                if (FieldSpinBox* next = m_window.neighbourField(field->fieldId(), key)) {
+                    next->setFocus(Qt::OtherFocusReason);
+                    next->selectAll();
+                }
+            }
+        });
+    }
+    addKey(kRevertAllKey, [this] { m_edits.revertAll(); });
     m_window.viewButton()->setToolTip(
         QStringLiteral("Choose a rom file and show its values (Ctrl+O)"));
     m_window.patchButton()->setToolTip(
@@ -253,6 +273,40 @@ void EditorApp::addFieldMenu(FieldId id, QMenu& menu) {
     reset->setEnabled(m_store.text(id) != m_edits.loadedText(id));
     QObject::connect(reset, &QAction::triggered, &m_window,
                      [this, id] { m_edits.resetToLoaded(id); });
+    QAction* revert = menu.addAction(QStringLiteral("Revert all edits"));
+    revert->setObjectName(QStringLiteral("revertAll"));
+    revert->setShortcut(kRevertAllKey);
+    revert->setEnabled(m_edits.hasUnpatchedEdits());
+    QObject::connect(revert, &QAction::triggered, &m_window, [this] { m_edits.revertAll(); });
+}
+
+void EditorApp::showHelp() {
+    m_dialogs->message(&m_window, QStringLiteral("Vexilon stats editor help"), helpText());
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Tints of a field:\n"
+        "yellow: edited, not yet patched into the rom file\n"
+        "violet: no plain number; patch rom writes it as the number its tooltip names (abc as 0)\n"
+        "orange: beyond the values the field holds; patch rom bounds it to the limit its tooltip "
+        "names\n"
+        "salmon: rewritten by the last patch\n"
+        "\n"
+        "Keys:\n"
+        "Ctrl+O view, Ctrl+S patch rom, Ctrl+E export patch, Ctrl+Q close\n"
+        "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+Shift+R revert all edits\n"
+        "Up and Down step a field by 1, Page Up and Page Down by 10\n"
+        "Tab and Shift+Tab the next and last control, Alt and an arrow key the neighbouring "
+        "field\n"
+        "F1 this help\n"
+        "\n"
+        "Backups:\n"
+        "A patch that cannot put a new copy in the rom's place writes into the rom behind a "
+        "complete backup beside it, or, where its folder takes no new file, under "
+        "$XDG_STATE_HOME/vexilon-stats-editor/backups/ (~/.local/state/vexilon-stats-editor/"
+        "backups/ by default). The backup goes once the patch is complete; a message names it "
+        "when it has to stay.");
 }
 
 void EditorApp::keepingFocus(const std::function<void()>& action) {

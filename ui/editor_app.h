@@ -25,6 +25,9 @@ namespace vexilon {
 // program's name, made absolute; empty when there is none.
 [[nodiscard]] QString romPathArgument(const QStringList& arguments);
 
+// What F1 shows: the tints, the keys and where the backups go.
+[[nodiscard]] QString helpText();
+
 // The name of the file at the path, without its folder.
 [[nodiscard]] QString fileNameOf(const std::string& path);
 
@@ -77,6 +80,7 @@ private:
     void reportWithRewrites(bool written, const FieldTexts& before);
     void addFieldMenu(FieldId id, QMenu& menu);
     void addShortcuts();
+    void showHelp();
     // The three buttons that share a mod, and the key of "export patch".
     void connectSharing();
 

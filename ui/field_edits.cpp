@@ -89,6 +89,18 @@ void FieldEdits::resetToLoaded(FieldId id) {
     setTexts({{id, loadedText(id)}}, QStringLiteral("reset of %1").arg(nameOf(id)));
 }
 
+void FieldEdits::revertAll() {
+    std::vector<Change> changes;
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        if (m_store.text(id) != loadedText(id)) {
+            changes.push_back({id, loadedText(id)});
+        }
+    }
+    if (!changes.empty()) {
+        setTexts(changes, QStringLiteral("revert of all edits"));
+    }
+}
+
 void FieldEdits::recordFieldEdit(FieldId id, const QString& before, const QString& after, bool step,
                                  int stay) {
     const QString what =

@@ -35,6 +35,8 @@ public:
     void setTexts(const std::vector<Change>& changes, const QString& what);
     // One step that sets the field back to the text the file holds.
     void resetToLoaded(FieldId id);
+    // One step that sets every edited field back to the text the file holds.
+    void revertAll();
 
     // A change the user already made in a field, taken into the history: typing within one stay
     // of the focus is one step, every arrow step a step of its own.

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -201,6 +202,46 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
     }
     }
     return nullptr;
+}
+
+FieldSpinBox* MainWindow::neighbourField(FieldId from, Qt::Key arrow) const {
+    const QPoint start = field(from)->geometry().center();
+    FieldSpinBox* best = nullptr;
+    long long bestCost = 0;
+    for (FieldSpinBox* candidate : m_fields) {
+        const QPoint d = candidate->geometry().center() - start;
+        // How far along the arrow's direction, and how far off it.
+        int along = 0;
+        int across = 0;
+        switch (arrow) {
+        case Qt::Key_Left:
+            along = -d.x();
+            across = d.y();
+            break;
+        case Qt::Key_Right:
+            along = d.x();
+            across = d.y();
+            break;
+        case Qt::Key_Up:
+            along = -d.y();
+            across = d.x();
+            break;
+        default:
+            along = d.y();
+            across = d.x();
+            break;
+        }
+        // Only what lies more that way than aside: a row's next box, not the next row's first.
+        if (along <= 0 || std::abs(across) > along) {
+            continue;
+        }
+        const long long cost = static_cast<long long>(along) + 4LL * std::abs(across);
+        if (best == nullptr || cost < bestCost) {
+            best = candidate;
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 QWidget* MainWindow::control(FieldId number) const noexcept {

@@ -41,6 +41,9 @@ public:
     // The button with this number, or nullptr for a number that names none.
     [[nodiscard]] QPushButton* button(FieldId number) const noexcept;
     [[nodiscard]] StatusLine* statusLine() const noexcept { return m_statusLine; }
+    // The field next to this one in the grid on the side of the arrow key, nearest first along
+    // that side and then across it; nullptr at the edge.
+    [[nodiscard]] FieldSpinBox* neighbourField(FieldId from, Qt::Key arrow) const;
 
     // Centres the frame on the primary screen's free area.
     void centreOnScreen();

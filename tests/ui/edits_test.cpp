@@ -206,5 +206,64 @@ TEST_F(Edits, ClosingAsksOnlyWithUnpatchedEditsAndPatchesOrStaysAsAnswered) {
     EXPECT_EQ(m_dialogs->closeQuestions(), 4);
 }
 
+TEST_F(Edits, RevertAllIsOneStepFromTheMenuAndTheKeys) {
+    const std::string loaded278 = text(278);
+    type(58, "11");
+    type(59, "21");
+    type(278, "5");
+    const int steps = history().count();
+    {
+        QMenu menu;
+        QAction* revert = menuAction(58, menu, "revertAll");
+        ASSERT_NE(revert, nullptr);
+        EXPECT_EQ(revert->text(), QStringLiteral("Revert all edits"));
+        ASSERT_TRUE(revert->isEnabled());
+        revert->trigger();
+    }
+    EXPECT_EQ(text(58), "10");
+    EXPECT_EQ(text(59), "20");
+    EXPECT_EQ(text(278), loaded278);
+    EXPECT_FALSE(m_app->edits().hasUnpatchedEdits());
+    EXPECT_EQ(history().count(), steps + 1);
+    history().undo();
+    EXPECT_EQ(text(59), "21");
+    EXPECT_EQ(text(278), "5");
+
+    window().field(100)->setFocus(Qt::OtherFocusReason);
+    keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    EXPECT_EQ(text(58), "10");
+    EXPECT_EQ(text(278), loaded278);
+    QMenu menu;
+    EXPECT_FALSE(menuAction(58, menu, "revertAll")->isEnabled());
+}
+
+TEST_F(Edits, AltAndAnArrowMoveTheFocusToTheNeighbouringFieldAndF1Helps) {
+    const struct {
+        FieldId from;
+        Qt::Key arrow;
+        FieldId to;
+    } cases[] = {
+        {58, Qt::Key_Right, 59},   {59, Qt::Key_Left, 58},    {58, Qt::Key_Down, 64},
+        {64, Qt::Key_Up, 58},      {63, Qt::Key_Right, 238}, // across to the fire limits
+        {238, Qt::Key_Right, 249}, {260, Qt::Key_Right, 148}, {148, Qt::Key_Down, 154},
+        {277, Qt::Key_Right, 273}, {58, Qt::Key_Left, 58},    {58, Qt::Key_Up, 58}, // edges
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        window().field(c.from)->setFocus(Qt::OtherFocusReason);
+        keys(QKeySequence(Qt::ALT | c.arrow));
+        EXPECT_EQ(testing::controlNumberOf(QApplication::focusWidget()), c.to);
+    }
+    EXPECT_EQ(text(58), "10"); // moving never steps a value
+
+    keys(QKeySequence(Qt::Key_F1));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages.front().title, "Vexilon stats editor help");
+    for (const char* told : {"yellow", "violet", "orange", "salmon", "Ctrl+Shift+R", "Alt",
+                             "Page Up", "F1", "vexilon-stats-editor/backups/"}) {
+        EXPECT_NE(m_messages.front().text.find(told), std::string::npos) << told;
+    }
+}
+
 } // namespace
 } // namespace vexilon
