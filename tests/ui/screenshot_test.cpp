@@ -39,10 +39,13 @@ namespace {
     return rom;
 }
 
-// The picture of the loaded window that the README shows, made from a synthetic ROM.
+// The picture of the loaded window that the README shows, made from a synthetic ROM. The path
+// field shows where the ROM lies: VEXILON_SCREENSHOT_ROM names a place other than the test's own
+// folder, such as a roms folder in a home, for the README's picture.
 TEST(Screenshot, SavesTheLoadedWindow) {
     const testing::TempDir dir;
-    const std::string rom = (dir / "vexilon.nes").string();
+    const QString chosen = qEnvironmentVariable("VEXILON_SCREENSHOT_ROM");
+    const std::string rom = chosen.isEmpty() ? (dir / "vexilon.nes").string() : chosen.toStdString();
     pictureRom().writeTo(rom);
 
     auto dialogs = std::make_unique<testing::ScriptedDialogs>();
