@@ -84,6 +84,22 @@ struct RefusalCase {
     ShownMessage message;
 };
 
+// After "patch rom" the file holds every field as it stands: an export would be an empty patch, so
+// it writes nothing and says why.
+TEST(ExportPatch, WritesNothingWhenNoFieldDiffersFromTheFile) {
+    for (const PatchKind kind : {PatchKind::Ips, PatchKind::Bps}) {
+        EditedRig rig;
+        rig.patch();
+        rig.host.clearCalls();
+        const std::string output = (rig.dir / "mod.patch").string();
+        rig.exportAs(output, kind);
+        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNothingToExport)});
+        EXPECT_EQ(messages::kNothingToExport.text,
+                  "no field differs from the rom file, no patch written");
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
 TEST(ExportPatch, EveryRefusalWritesNoPatchAndLeavesTheRomAlone) {
     const RefusalCase cases[] = {
         {"the rom changed since view",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +155,29 @@ TEST(StatsFormatTest, ComesFromTheEndingOfTheName) {
     };
     for (const auto& [path, format] : cases) {
         EXPECT_EQ(formatFromPath(path), format) << path;
+    }
+}
+
+// The revision a document names is told, never checked: the same numbers are the same fields.
+TEST(StatsRevisionTest, IsTakenFromTheTopOfAJsonDocumentOnly) {
+    const struct {
+        const char* content;
+        StatsFormat format;
+        std::optional<std::string> revision;
+    } cases[] = {
+        {R"({"revision": "B", "fields": [{"id": 58, "value": 1}]})", StatsFormat::Json, "B"},
+        {R"({"fields": [{"id": 58, "value": 1}], "revision": "A"})", StatsFormat::Json, "A"},
+        {R"({"fields": [{"id": 58, "value": 1, "revision": "B"}]})", StatsFormat::Json,
+         std::nullopt},
+        {R"({"revision": 2, "fields": []})", StatsFormat::Json, std::nullopt},
+        {R"({"meta": {"revision": "B"}, "fields": []})", StatsFormat::Json, std::nullopt},
+        {"id,value,revision\n58,1,B\n", StatsFormat::Csv, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const StatsInput input = parseStats(c.content, c.format, "stats");
+        ASSERT_FALSE(input.error) << *input.error;
+        EXPECT_EQ(input.revision, c.revision);
     }
 }
 

@@ -45,7 +45,8 @@ namespace {
 TEST(Screenshot, SavesTheLoadedWindow) {
     const testing::TempDir dir;
     const QString chosen = qEnvironmentVariable("VEXILON_SCREENSHOT_ROM");
-    const std::string rom = chosen.isEmpty() ? (dir / "vexilon.nes").string() : chosen.toStdString();
+    const std::string rom =
+        chosen.isEmpty() ? (dir / "vexilon.nes").string() : chosen.toStdString();
     pictureRom().writeTo(rom);
 
     auto dialogs = std::make_unique<testing::ScriptedDialogs>();
