@@ -21,7 +21,6 @@ struct CliContext {
     std::ostream& out;
     std::ostream& err;
     FileService& files;
-    std::string programFolder;
 
     // "vexilon-stats: <text>" on the error stream.
     void report(std::string_view text) const;

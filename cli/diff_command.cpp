@@ -4,7 +4,6 @@
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
-#include "core/files/memory_file_service.h"
 #include "core/mods/stats_bytes.h"
 #include "core/patch/patch_kind.h"
 
@@ -35,11 +34,9 @@ GivenFile givenFileOf(FileService& files, const std::string& path) {
 std::optional<LoadedRom> loadSecondRom(const CliContext& context, const std::string& path,
                                        std::optional<std::vector<std::uint8_t>> bytes) {
     if (!bytes) {
-        return LoadedRom::load(context, context.files, path);
+        return loadReported(context, path);
     }
-    MemoryFileService read;
-    read.setFile(path, std::move(*bytes));
-    return LoadedRom::load(context, read, path);
+    return reportedLoad(context, loadImage(RomImage(std::move(*bytes))));
 }
 
 // The load's message does not say which of the two files it is about.
@@ -56,7 +53,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     constexpr int kSame = 0;
     constexpr int kDifferent = 1;
     constexpr int kTrouble = 2;
-    const std::optional<LoadedRom> a = LoadedRom::load(context, context.files, options.romA);
+    const std::optional<LoadedRom> a = loadReported(context, options.romA);
     if (!a) {
         // The two names given the wrong way round are the likelier fault.
         nameTheFile(context, options.romA,
@@ -84,8 +81,8 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     bool different = false;
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         // A loaded text is the plain decimal of the stored value, so equal texts are equal values.
-        const std::string& before = a->store().text(id);
-        const std::string& after = b->store().text(id);
+        const std::string& before = a->fields.text(id);
+        const std::string& after = b->fields.text(id);
         if (before != after) {
             context.out << changeLine(id, before, after) << '\n';
             different = true;
@@ -94,7 +91,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     // What else a patch changes is told, though only the fields decide the exit code.
     if (patch) {
         const std::size_t outside =
-            bytesOutsideStats(a->bytes(), a->anchors(), b->bytes(), b->anchors());
+            bytesOutsideStats(a->image.bytes(), *a->anchors, b->image.bytes(), *b->anchors);
         if (outside > 0) {
             context.out << "and " << outside << (outside == 1 ? " byte" : " bytes")
                         << " outside the stats\n";

@@ -30,9 +30,7 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         return shown.exitCode;
     }
     const LoadedRom& rom = *shown.rom;
-    const std::string text = *format == StatsFormat::Json
-                                 ? fieldsAsJson(rom.store(), rom.revision())
-                                 : fieldsAsCsv(rom.store());
+    const std::string text = fieldsAs(rom.fields, rom.revision(), *format);
     if (options.output.empty()) {
         context.out << text;
         return context.outputWritten() ? kExitSuccess : kExitFailure;

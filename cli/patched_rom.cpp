@@ -1,7 +1,6 @@
 #include "cli/patched_rom.h"
 
 #include "cli/output_file.h"
-#include "core/files/memory_file_service.h"
 #include "core/patch/patch_kind.h"
 
 #include <utility>
@@ -11,14 +10,13 @@ namespace vexilon {
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                      const std::string& patchPath,
                                      std::span<const std::uint8_t> patch) {
-    AppliedPatch applied = applyPatch(rom.bytes(), patch);
+    AppliedPatch applied = applyPatch(rom.image.bytes(), patch);
     if (!applied.ok()) {
         context.report(patchPath + ": " + *applied.error);
         return std::nullopt;
     }
-    MemoryFileService memory;
-    memory.setFile(rom.path(), std::move(applied.bytes));
-    std::optional<LoadedRom> patched = LoadedRom::load(context, memory, rom.path());
+    std::optional<LoadedRom> patched =
+        reportedLoad(context, loadImage(RomImage(std::move(applied.bytes))));
     if (!patched) {
         // The flow's own message would seem to be about the ROM's file; this line says whose.
         context.report(patchPath + ": the patch makes a ROM that does not load");
@@ -42,7 +40,7 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
 
 ShownRom loadWithPatch(const CliContext& context, const std::string& romPath,
                        const std::string& patchPath) {
-    std::optional<LoadedRom> rom = LoadedRom::load(context, context.files, romPath);
+    std::optional<LoadedRom> rom = loadReported(context, romPath);
     if (!rom) {
         return {std::nullopt, kExitFailure};
     }

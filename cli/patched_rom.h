@@ -16,8 +16,8 @@ namespace vexilon {
 // tool loads is a little over that ROM's size. A larger file is no patch and is not read.
 inline constexpr std::int64_t kMaxPatchFileSize = 2 * kMaxRomFileSize;
 
-// The ROM as the patch would make it, applied in memory and loaded by the "view" flow as if it
-// were the ROM's own file; the ROM's file is not touched. On failure the reason has been reported
+// The ROM as the patch would make it, applied in memory and loaded as the ROM's own file would
+// be; the ROM's file is not touched. On failure the reason has been reported
 // under the patch's name, and nothing is returned.
 [[nodiscard]] std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                                    const std::string& patchPath,

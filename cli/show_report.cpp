@@ -180,11 +180,11 @@ void writeSection(std::ostream& out, const Section& section, const FieldStore& s
 
 void writeShowReport(std::ostream& out, const LoadedRom& rom) {
     out << "revision: " << revisionName(rom.revision()) << '\n';
-    out << "size:     " << rom.bytes().size() << " bytes\n";
-    out << "CRC32:    " << crc32Text(crc32Of(rom.bytes())) << '\n';
+    out << "size:     " << rom.image.bytes().size() << " bytes\n";
+    out << "CRC32:    " << crc32Text(crc32Of(rom.image.bytes())) << '\n';
     for (const Section& section : reportSections()) {
         out << '\n';
-        writeSection(out, section, rom.store());
+        writeSection(out, section, rom.fields);
     }
 }
 

@@ -72,22 +72,26 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
 void EditorApp::openPath(const QString& path) {
     keepingFocus([this, &path] {
         if (mayReplaceEdits(EditsAt::Loading)) {
-            m_host.answerNextChoice(path.toStdString());
-            view();
+            view(path.toStdString());
         }
     });
 }
 
-void EditorApp::view() {
+void EditorApp::view(const std::string& chosen) {
     m_host.startAction();
     // A copy of an image shares its bytes.
     const std::optional<RomImage> held = m_state.image;
-    viewRom(m_host, m_store, m_state, *m_files);
-    if (const QString chosen = fileNameOf(m_host.lastChoice()); !chosen.isEmpty()) {
-        report(m_host.lastMessage().empty()
-                   ? QStringLiteral("%1 values loaded from %2").arg(kFieldCount).arg(chosen)
-                   : QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
-                                                  chosen));
+    if (chosen.empty()) {
+        viewRom(m_host, m_store, m_state, *m_files);
+    } else {
+        viewRomAt(m_host, m_store, m_state, *m_files, chosen);
+    }
+    if (const QString name = fileNameOf(chosen.empty() ? m_host.lastChoice() : chosen);
+        !name.isEmpty()) {
+        report(
+            m_host.lastMessage().empty()
+                ? QStringLiteral("%1 values loaded from %2").arg(kFieldCount).arg(name)
+                : QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()), name));
     }
     // The path field showed the chosen file while it loaded. When nothing was loaded from it, the
     // fields still hold the values of the last file loaded: the path field names that one again,
@@ -155,7 +159,7 @@ void EditorApp::connectSharing() {
     connectButton(kExportPatchButtonId, [this] {
         // The patch's bounds rewrite fields as "patch rom" does, and are told the same way; once
         // it is written, the fields show what it writes.
-        const FieldTexts before = textsOf(m_store);
+        const FieldTexts before = m_store.texts();
         m_host.startAction();
         const bool written = m_sharing.exportPatch();
         if (written) {
@@ -192,7 +196,7 @@ void EditorApp::connectSharing() {
 }
 
 bool EditorApp::patch() {
-    m_beforePatch = textsOf(m_store);
+    m_beforePatch = m_store.texts();
     m_patched = false;
     m_host.startAction();
     keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
@@ -203,7 +207,7 @@ bool EditorApp::patch() {
 void EditorApp::reportWithRewrites(bool written, const FieldTexts& before) {
     QString outcome = QString::fromStdString(m_host.lastMessage());
     if (written) {
-        outcome += rewritesOf(before, textsOf(m_store));
+        outcome += rewritesOf(before, m_store.texts());
     }
     report(outcome);
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -50,8 +51,8 @@ public:
 
     // Shows the window and makes it the active one.
     void show();
-    // Runs "view" with this path as if the file dialog had returned it, after the question that
-    // guards unpatched edits.
+    // Runs "view" on this path without the file dialog, after the question that guards
+    // unpatched edits.
     void openPath(const QString& path);
 
     [[nodiscard]] MainWindow& window() noexcept { return m_window; }
@@ -63,8 +64,9 @@ private:
     void keepingFocus(const std::function<void()>& action);
     // "patch rom"; true when every field reached the file.
     bool patch();
-    // "view", past the question; afterwards the path field names the file the fields hold.
-    void view();
+    // "view", past the question, of the chosen file, or of one the file dialog asks for when none
+    // is; afterwards the path field names the file the fields hold.
+    void view(const std::string& chosen = {});
     // Whether a close or a load may replace the fields: at once without unpatched edits, else as
     // the user answers; Patch lets it go on only when the patch reached the file.
     bool mayReplaceEdits(EditsAt when);

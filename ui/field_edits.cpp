@@ -54,15 +54,7 @@ private:
 
 } // namespace
 
-FieldTexts textsOf(const FieldStore& store) {
-    FieldTexts texts;
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        texts[indexOf(id)] = store.text(id);
-    }
-    return texts;
-}
-
-FieldEdits::FieldEdits(FieldStore& store) : m_store(store), m_loaded(textsOf(store)) {}
+FieldEdits::FieldEdits(FieldStore& store) : m_store(store), m_loaded(store.texts()) {}
 
 void FieldEdits::apply(const std::vector<FieldId>& ids, const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -110,19 +102,19 @@ void FieldEdits::recordFieldEdit(FieldId id, const QString& before, const QStrin
 }
 
 void FieldEdits::takeLoaded() {
-    m_loaded = textsOf(m_store);
+    m_loaded = m_store.texts();
     m_bounded = {};
     m_history.clear();
 }
 
 void FieldEdits::takePatched(const FieldTexts& before) {
-    m_loaded = textsOf(m_store);
+    m_loaded = m_store.texts();
     m_bounded = {};
     takeBounded(before);
 }
 
 void FieldEdits::takeBounded(const FieldTexts& before) {
-    const FieldTexts now = textsOf(m_store);
+    const FieldTexts now = m_store.texts();
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] != before[i]) {
             m_bounded[i] = now[i];
@@ -131,7 +123,7 @@ void FieldEdits::takeBounded(const FieldTexts& before) {
 }
 
 bool FieldEdits::hasUnpatchedEdits() const {
-    return textsOf(m_store) != m_loaded;
+    return m_store.texts() != m_loaded;
 }
 
 int FieldEdits::unpatchedCount() const {

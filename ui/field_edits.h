@@ -14,8 +14,7 @@
 namespace vexilon {
 
 // Every field's text.
-using FieldTexts = std::array<std::string, kFieldCount>;
-[[nodiscard]] FieldTexts textsOf(const FieldStore& store);
+using FieldTexts = FieldStore::Texts;
 
 // What the user changed since the file was last loaded or patched, and the history of those
 // changes. The history only ever sets field texts; the file is written by "patch rom" alone.

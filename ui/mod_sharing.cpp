@@ -135,11 +135,12 @@ QString ModSharing::importStats() {
         showFlowMessage(m_host, messages::kStatsNameUnknown);
         return {};
     }
-    const StatsInput input = readStatsFile(m_files, path, *format);
-    if (input.error) {
-        m_host.showMessage(std::string(messages::kPatchTitle), *input.error);
+    const Outcome<StatsInput> read = readStatsFile(m_files, path, *format);
+    if (!read) {
+        showFailure(m_host, read.error());
         return {};
     }
+    const StatsInput& input = *read;
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
     if (input.entries.empty()) {
         return QStringLiteral("no fields imported from %1").arg(name);

@@ -21,11 +21,6 @@ void QtFlowHost::setPathText(const std::string& text) {
 
 std::string QtFlowHost::chooseRomFile(const std::string& title, const std::string& defaultPath,
                                       const std::string& filter, int firstFilter) {
-    if (m_nextChoice) {
-        m_lastChoice = std::move(*m_nextChoice);
-        m_nextChoice.reset();
-        return m_lastChoice;
-    }
     const DefaultPathParts parts = splitDefaultPath(QString::fromStdString(defaultPath));
     FileDialogRequest request{QString::fromStdString(title), parts.folder, parts.proposedName,
                               qtNameFilters(QString::fromStdString(filter)), QString()};

@@ -3,7 +3,6 @@
 #include "core/flows/flow_host.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace vexilon {
@@ -27,9 +26,6 @@ public:
     void fieldsLoaded() override;
     void fieldsPatched() override;
 
-    // The next file dialog is not shown: it returns this path, as if the user had chosen it.
-    void answerNextChoice(std::string path) { m_nextChoice = std::move(path); }
-
     // What an action told the user and which file it chose, for the status line: both are
     // forgotten when the next action starts.
     void startAction() {
@@ -46,7 +42,6 @@ public:
 private:
     MainWindow& m_window;
     Dialogs& m_dialogs;
-    std::optional<std::string> m_nextChoice;
     std::string m_lastMessage;
     std::string m_lastChoice;
     std::function<void()> m_loaded;

@@ -1,12 +1,12 @@
 #include "ui/startup_failure.h"
 
+#include "core/files/process_streams.h"
+
 #include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 namespace vexilon {
 namespace {
@@ -27,8 +27,7 @@ void restoreStderr() {
         return;
     }
     std::fflush(stderr);
-    ::dup2(s_start.savedStderr, STDERR_FILENO);
-    ::close(s_start.savedStderr);
+    restoreStandardError(s_start.savedStderr);
     s_start.savedStderr = -1;
 }
 
@@ -87,10 +86,7 @@ StartupGuard::StartupGuard() {
     std::fflush(stderr);
     s_start.held = std::tmpfile();
     if (s_start.held != nullptr) {
-        s_start.savedStderr = ::dup(STDERR_FILENO);
-        if (s_start.savedStderr >= 0) {
-            ::dup2(::fileno(s_start.held), STDERR_FILENO);
-        }
+        s_start.savedStderr = divertStandardError(s_start.held);
     }
     s_start.previous = qInstallMessageHandler(handleStartMessage);
 }

@@ -35,4 +35,8 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+bool isRomItself(const std::string& output, const std::string& romPath) {
+    return !romPath.empty() && (output == romPath || isSameFile(output, romPath));
+}
+
 } // namespace vexilon

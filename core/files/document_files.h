@@ -33,4 +33,8 @@ struct DocumentBytes {
 // True when both names lead to one existing file, so writing one would overwrite the other.
 [[nodiscard]] bool isSameFile(const std::string& a, const std::string& b);
 
+// Whether writing output would overwrite the ROM at romPath: the same name, or another name of the
+// same file. No ROM path names no ROM.
+[[nodiscard]] bool isRomItself(const std::string& output, const std::string& romPath);
+
 } // namespace vexilon

@@ -11,9 +11,8 @@
 
 namespace vexilon {
 
-// Files that live in memory only, by path: the command-line tool patches a copy here when it must
-// not touch the ROM, and tests use it where the platform's files do not matter. Nothing is shared
-// or locked; a file opened here sees later changes to the same path.
+// Files that live in memory only, by path, for tests where the platform's files do not matter.
+// Nothing is shared or locked; a file opened here sees later changes to the same path.
 class MemoryFileService final : public FileService {
 public:
     void setFile(const std::string& path, std::vector<std::uint8_t> bytes);

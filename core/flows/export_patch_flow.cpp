@@ -1,44 +1,48 @@
 #include "core/flows/export_patch_flow.h"
 
 #include "core/files/document_files.h"
-#include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
+
+#include <algorithm>
 
 namespace vexilon {
 
-bool exportPatch(FlowHost& host, FieldStore& store, const RomState& state, FileService& files,
-                 const std::string& output, PatchKind kind) {
-    const std::string rom = host.pathText();
-    if (!rom.empty() && (output == rom || isSameFile(output, rom))) {
-        showFlowMessage(host, messages::kWouldOverwriteRom);
-        return false;
+Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& files,
+                         const std::string& romPath, const std::string& output, PatchKind kind) {
+    if (isRomItself(output, romPath)) {
+        return failed(Fault::WouldOverwriteRom);
     }
-    if (!namesRomFile(rom, files)) {
-        showFlowMessage(host, messages::kNoPath);
-        return false;
+    if (Outcome<void> named = checkRomPath(files, romPath); !named) {
+        return named;
     }
-    PatchedContent patched = makePatchedContent(store, state, files, rom, RomHold::Shared);
-    if (patched.failure != nullptr) {
-        showFlowMessage(host, *patched.failure);
-        return false;
+    Outcome<PatchedContent> patched =
+        makePatchedContent(store, state, files, romPath, RomHold::Shared);
+    if (!patched) {
+        return Unexpected(std::move(patched).error());
     }
     // The checks found the file holding the loaded image: the patch's source. Nothing more is read
     // from the file, so a patch by another program need not wait for this one's output.
-    patched.file.reset();
+    patched->file.reset();
     const std::span<const std::uint8_t> source = state.image->bytes();
-    if (std::ranges::equal(source, patched.bytes)) {
-        showFlowMessage(host, messages::kNothingToExport);
-        return false;
+    if (std::ranges::equal(source, patched->bytes)) {
+        return failed(Fault::NothingToExport);
     }
-    const PatchResult patch = makePatch(kind, source, patched.bytes);
+    const PatchResult patch = makePatch(kind, source, patched->bytes);
     if (!patch.ok()) {
-        host.showMessage(std::string(messages::kPatchTitle),
-                         std::string(describePatchError(*patch.error)));
-        return false;
+        return Unexpected(
+            Failure{Fault::PatchNotMade, std::string(describePatchError(*patch.error))});
     }
     if (!files.writeNewFile(output, patch.bytes)) {
-        host.showMessage(std::string(messages::kCantWritePatch.title),
-                         std::string(messages::kCantWritePatch.text) + reasonSuffix(files));
+        return failed(Fault::CantWritePatch, files.systemReason());
+    }
+    return {};
+}
+
+bool exportPatch(FlowHost& host, FieldStore& store, const RomState& state, FileService& files,
+                 const std::string& output, PatchKind kind) {
+    const Outcome<void> written = writePatch(store, state, files, host.pathText(), output, kind);
+    if (!written) {
+        showFailure(host, written.error());
         return false;
     }
     showFlowMessage(host, messages::kPatchExported);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/flows/failure.h"
+#include "core/flows/messages.h"
+
 #include <string>
 
 namespace vexilon {
@@ -29,5 +32,13 @@ public:
     virtual void fieldsLoaded() {}
     virtual void fieldsPatched() {}
 };
+
+inline void showFlowMessage(FlowHost& host, const FlowMessage& message) {
+    host.showMessage(std::string(message.title), std::string(message.text));
+}
+
+// The failure's message under its title. The load and patch flows speak in their own words
+// alone; a document's failure, when a mod is shared, is told with the system's reason.
+void showFailure(FlowHost& host, const Failure& failure);
 
 } // namespace vexilon

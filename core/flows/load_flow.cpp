@@ -1,6 +1,5 @@
 #include "core/flows/load_flow.h"
 
-#include "core/flows/messages.h"
 #include "core/rom/rom_revision.h"
 #include "core/tables/table_order.h"
 
@@ -10,47 +9,78 @@
 namespace vexilon {
 namespace {
 
-enum class ReadOutcome { NewImage, Empty, Failed };
-
-struct ReadResult {
-    ReadOutcome outcome;
-    const FlowMessage* message = nullptr; // what the user is told, once the file is closed
-};
-
-// Opens, sizes and reads the chosen file whole; the file is closed again before this returns, so
-// no message box is ever up while the file is held. Only a complete read replaces the held image,
-// so a failed one leaves the last load standing.
-ReadResult readChosenFile(RomState& state, FileService& files, const std::string& path) {
-    const std::unique_ptr<RomFile> file = files.openForReading(path);
-    if (!file) {
-        return {ReadOutcome::Failed, &messages::kCantReadFile};
-    }
-    const std::int64_t size = file->size();
+// Whether a file or an image of this size can be a ROM at all.
+Outcome<void> checkSize(std::int64_t size) {
     if (size == 0) {
-        return {ReadOutcome::Empty, &messages::kRomFileEmpty};
-    }
-    if (size < 0) {
-        return {ReadOutcome::Failed, &messages::kCantReadFile};
+        return failed(Fault::RomFileEmpty);
     }
     if (size > kMaxRomFileSize) {
-        return {ReadOutcome::Failed, &messages::kRomTooLarge};
+        return failed(Fault::RomTooLarge);
+    }
+    return {};
+}
+
+} // namespace
+
+Outcome<RomImage> readRom(FileService& files, const std::string& path) {
+    // An empty name names no file, and the system has nothing to say about it.
+    if (path.empty()) {
+        return failed(Fault::CantReadFile);
+    }
+    const std::unique_ptr<RomFile> file = files.openForReading(path);
+    if (!file) {
+        return failed(Fault::CantReadFile, files.systemReason());
+    }
+    const std::int64_t size = file->size();
+    if (size < 0) {
+        return failed(Fault::CantReadFile, files.systemReason());
+    }
+    if (Outcome<void> sized = checkSize(size); !sized) {
+        return failed(sized.error().fault, files.systemReason());
     }
     std::optional<RomImage> image;
     try {
         image = file->readImage();
     } catch (const std::bad_alloc&) {
-        // The earlier image goes, so that the memory it held is free again.
-        state.image.reset();
-        return {ReadOutcome::Failed, &messages::kCantAllocate};
+        return failed(Fault::CantAllocate, files.systemReason());
     }
     if (!image) {
-        return {ReadOutcome::Failed, &messages::kCantReadFile};
+        return failed(Fault::CantReadFile, files.systemReason());
     }
-    state.image = std::move(image);
-    return {ReadOutcome::NewImage};
+    return std::move(*image);
 }
 
-} // namespace
+Outcome<const AnchorSet*> recogniseImage(const RomImage& image) {
+    if (Outcome<void> sized = checkSize(static_cast<std::int64_t>(image.size())); !sized) {
+        return Unexpected(std::move(sized).error());
+    }
+    const RomRevision revision = detectRevision(image);
+    if (revision == RomRevision::Unrecognised) {
+        return failed(Fault::UnknownRom);
+    }
+    if (image.size() < revisionExtent(revision)) {
+        return failed(Fault::RomTruncated);
+    }
+    return anchorSetFor(revision);
+}
+
+Outcome<LoadedRom> loadImage(RomImage image) {
+    const Outcome<const AnchorSet*> anchors = recogniseImage(image);
+    if (!anchors) {
+        return Unexpected(anchors.error());
+    }
+    LoadedRom loaded{std::move(image), *anchors, {}};
+    decodeAllTables(loaded.image, *loaded.anchors, loaded.fields);
+    return loaded;
+}
+
+Outcome<LoadedRom> loadRom(FileService& files, const std::string& path) {
+    Outcome<RomImage> read = readRom(files, path);
+    if (!read) {
+        return Unexpected(std::move(read).error());
+    }
+    return loadImage(std::move(*read));
+}
 
 void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
     std::string defaultPath = host.pathText();
@@ -59,38 +89,47 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
     }
     const std::string chosen = host.chooseRomFile(std::string(kChooseRomTitle), defaultPath,
                                                   std::string(kChooseRomFilter), 0);
-    if (chosen.empty()) {
-        return;
+    if (!chosen.empty()) {
+        viewRomAt(host, store, state, files, chosen);
     }
+}
+
+void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
+               const std::string& chosen) {
     host.setPathText(chosen);
 
-    const ReadResult read = readChosenFile(state, files, chosen);
-    if (read.message != nullptr) {
-        showFlowMessage(host, *read.message);
-    }
-    // An empty file goes on with the image held from the last load, if any, and brings back its
-    // values.
-    if (read.outcome == ReadOutcome::Failed || !state.image) {
-        return;
+    // Only a complete read replaces the held image, so a failed one leaves the last load
+    // standing; no message box is ever up while the file is held.
+    Outcome<RomImage> read = readRom(files, chosen);
+    const bool fresh = read.has_value();
+    if (fresh) {
+        state.image = std::move(*read);
+    } else {
+        const Failure& failure = read.error();
+        if (failure.fault == Fault::CantAllocate) {
+            // The earlier image goes, so that the memory it held is free again.
+            state.image.reset();
+        }
+        showFailure(host, failure);
+        // An empty file goes on with the image held from the last load, if any, and brings back
+        // its values.
+        if (failure.fault != Fault::RomFileEmpty || !state.image) {
+            return;
+        }
     }
 
-    const RomImage& image = *state.image;
-    const RomRevision revision = detectRevision(image);
-    if (revision == RomRevision::Unrecognised) {
-        showFlowMessage(host, messages::kUnknownRom);
+    const Outcome<const AnchorSet*> anchors = recogniseImage(*state.image);
+    if (!anchors) {
+        showFailure(host, anchors.error());
         return;
     }
-    if (image.size() < revisionExtent(revision)) {
-        showFlowMessage(host, messages::kRomTruncated);
-        return;
-    }
-    state.selected = anchorSetFor(revision);
-    if (read.outcome == ReadOutcome::NewImage) {
+    state.selected = *anchors;
+    if (fresh) {
         state.selectedPath = chosen;
     }
     // After an empty file the held image is the one the last recognising load read, so the
     // selection already names that load's path and keeps it.
-    decodeAllTables(image, *state.selected, store);
+    decodeAllTables(*state.image, *state.selected, store);
     host.fieldsLoaded();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/flows/flow_host.h"
-
 #include <string>
 #include <string_view>
 
@@ -58,10 +56,6 @@ inline constexpr FlowMessage kStatsNameUnknown{kPatchTitle,
 inline constexpr FlowMessage kStatsTooLarge{kPatchTitle, "stats file is larger than 1 MiB"};
 
 } // namespace messages
-
-inline void showFlowMessage(FlowHost& host, const FlowMessage& message) {
-    host.showMessage(std::string(message.title), std::string(message.text));
-}
 
 // The file dialog of the load flow.
 inline constexpr std::string_view kChooseRomTitle = "set path to Vexilon Nes rom file";

@@ -8,95 +8,98 @@
 #include <utility>
 
 namespace vexilon {
-namespace {
 
-// What the user is told after one try: the message, and for a file that could not be put back
-// as it was, where its original content is kept, with the file held until they have been told.
-struct PatchOutcome {
-    const FlowMessage* message;
-    std::string keptIn;
-    std::unique_ptr<RomFile> heldUntilTold;
-};
-
-// Makes the patched content and commits it as one. The file is closed before this returns,
-// unless only a kept copy of it holds its original content.
-PatchOutcome writeFields(FieldStore& store, RomState& state, FileService& files,
-                         const std::string& path) {
-    PatchedContent patched = makePatchedContent(store, state, files, path, RomHold::Exclusive);
-    if (patched.failure != nullptr) {
-        return {patched.failure, {}, {}};
+Outcome<void> checkRomPath(FileService& files, const std::string& path) {
+    if (path.empty() || files.sizeByName(path) <= 0) {
+        return failed(Fault::NoPath, files.systemReason());
     }
+    return {};
+}
+
+Outcome<std::vector<std::uint8_t>> encodeFields(FieldStore& store, const AnchorSet& anchors,
+                                                const RomImage& image) {
     try {
-        if (!patched.file->commit(patched.bytes)) {
-            std::string keptIn = patched.file->originalKeptIn();
-            if (keptIn.empty()) {
-                return {&messages::kCantWriteRom, {}, {}};
-            }
-            return {&messages::kOriginalKeptIn, std::move(keptIn), std::move(patched.file)};
-        }
-        // The next patch compares against what this one wrote.
-        state.image.emplace(std::move(patched.bytes));
+        MemoryByteWriter writer(
+            std::vector<std::uint8_t>(image.bytes().begin(), image.bytes().end()));
+        encodeAllTables(store, anchors, writer);
+        return writer.takeBytes();
     } catch (const std::exception&) {
-        return {&messages::kCantWriteRom, {}, {}};
+        return failed(Fault::CantWriteRom);
     }
-    return {&messages::kRomPatched, {}, {}};
 }
 
-PatchedContent refused(const FlowMessage& message) {
-    return {nullptr, {}, &message};
-}
-
-} // namespace
-
-bool namesRomFile(const std::string& path, FileService& files) {
-    return !path.empty() && files.sizeByName(path) > 0;
-}
-
-PatchedContent makePatchedContent(FieldStore& store, const RomState& state, FileService& files,
-                                  const std::string& path, RomHold hold) {
+Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& state,
+                                           FileService& files, const std::string& path,
+                                           RomHold hold) {
     if (!romLoadedFrom(state, path)) {
-        return refused(messages::kNoRomLoaded);
+        return failed(Fault::NoRomLoaded);
     }
     std::unique_ptr<RomFile> file =
         hold == RomHold::Exclusive ? files.openForReadWrite(path) : files.openForReading(path);
     if (!file) {
-        return refused(messages::kCantOpenRom);
+        return failed(Fault::CantOpenRom, files.systemReason());
     }
     const std::span<const std::uint8_t> known = state.image->bytes();
     try {
         // A file of another size is another file; it is not even read.
         if (file->size() != static_cast<std::int64_t>(known.size())) {
-            return refused(messages::kRomChanged);
+            return failed(Fault::RomChanged, files.systemReason());
         }
         std::optional<std::vector<std::uint8_t>> bytes = file->readWhole();
         if (!bytes) {
-            return refused(messages::kCantWriteRom);
+            return failed(Fault::CantWriteRom, files.systemReason());
         }
         if (!std::ranges::equal(*bytes, known)) {
-            return refused(messages::kRomChanged);
+            return failed(Fault::RomChanged, files.systemReason());
         }
         MemoryByteWriter writer(std::move(*bytes));
         encodeAllTables(store, *state.selected, writer);
-        return {std::move(file), writer.takeBytes(), nullptr};
+        return PatchedContent{std::move(file), writer.takeBytes()};
     } catch (const std::exception&) {
         // Nothing reached the file: every write so far went into the copy.
-        return refused(messages::kCantWriteRom);
+        return failed(Fault::CantWriteRom, files.systemReason());
     }
+}
+
+Outcome<void> commitPatch(FieldStore& store, RomState& state, FileService& files,
+                          const std::string& path) {
+    Outcome<PatchedContent> patched =
+        makePatchedContent(store, state, files, path, RomHold::Exclusive);
+    if (!patched) {
+        return Unexpected(std::move(patched).error());
+    }
+    try {
+        if (!patched->file->commit(patched->bytes)) {
+            std::string keptIn = patched->file->originalKeptIn();
+            if (keptIn.empty()) {
+                return failed(Fault::CantWriteRom, files.systemReason());
+            }
+            return Unexpected(Failure{Fault::OriginalKeptIn, std::move(keptIn),
+                                      files.systemReason(), std::move(patched->file)});
+        }
+        // The next patch compares against what this one wrote.
+        state.image.emplace(std::move(patched->bytes));
+    } catch (const std::exception&) {
+        return failed(Fault::CantWriteRom, files.systemReason());
+    }
+    return {};
 }
 
 void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
     const std::string path = host.pathText();
-    if (!namesRomFile(path, files)) {
-        showFlowMessage(host, messages::kNoPath);
+    if (Outcome<void> named = checkRomPath(files, path); !named) {
+        showFailure(host, named.error());
         return;
     }
     host.setPatchEnabled(false);
-    const PatchOutcome outcome = writeFields(store, state, files, path);
-    if (outcome.message == &messages::kRomPatched) {
+    Outcome<void> committed = commitPatch(store, state, files, path);
+    if (committed) {
         host.fieldsPatched();
+        showFlowMessage(host, messages::kRomPatched);
+    } else {
+        // Told while a file whose original only a kept copy holds is still open.
+        showFailure(host, committed.error());
     }
-    host.showMessage(std::string(outcome.message->title),
-                     std::string(outcome.message->text) + outcome.keptIn);
     host.setPatchEnabled(true);
 }
 

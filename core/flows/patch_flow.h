@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/files/file_service.h"
+#include "core/flows/failure.h"
 #include "core/flows/flow_host.h"
-#include "core/flows/messages.h"
 #include "core/flows/rom_state.h"
+#include "core/rom/anchor_set.h"
 #include "core/rom/field_store.h"
+#include "core/rom/rom_image.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,11 +15,14 @@
 
 namespace vexilon {
 
-// The "patch rom" action: write every field into the file the path field names, all or nothing.
-void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);
-
 // Whether the path names a file that a patch can be made of: the first thing "patch rom" asks.
-[[nodiscard]] bool namesRomFile(const std::string& path, FileService& files);
+// Fails with NoPath.
+[[nodiscard]] Outcome<void> checkRomPath(FileService& files, const std::string& path);
+
+// The image with every field encoded into a copy of it. Bounds rewrite the texts of the fields
+// they hold in. Fails with CantWriteRom, since nothing reached a file.
+[[nodiscard]] Outcome<std::vector<std::uint8_t>>
+encodeFields(FieldStore& store, const AnchorSet& anchors, const RomImage& image);
 
 // How the ROM file is held while its patched content is made: alone for a commit to it, shared
 // with readers for a patch that goes elsewhere.
@@ -26,15 +31,22 @@ enum class RomHold { Exclusive, Shared };
 // The file's current content with every field encoded into it, after every check "patch rom" makes
 // before it writes: a ROM was loaded from the path, and the file still holds exactly the content
 // the flows last knew of it, so that nothing another program or another patch wrote since is
-// overwritten with stale values. Bounds rewrite the texts of the fields they hold in.
+// overwritten with stale values. Fails with NoRomLoaded, CantOpenRom, RomChanged or CantWriteRom.
 struct PatchedContent {
     std::unique_ptr<RomFile> file; // still held, as the checks found it
     std::vector<std::uint8_t> bytes;
-    // What the user is told instead, when a check fails; nullptr when the content is made.
-    const FlowMessage* failure = nullptr;
 };
-[[nodiscard]] PatchedContent makePatchedContent(FieldStore& store, const RomState& state,
-                                                FileService& files, const std::string& path,
-                                                RomHold hold);
+[[nodiscard]] Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& state,
+                                                         FileService& files,
+                                                         const std::string& path, RomHold hold);
+
+// Makes the patched content and commits it to the file as one; the state's image becomes what was
+// written, so the next patch compares against it. The file is closed before this returns, unless
+// only a kept copy holds its original content (OriginalKeptIn, the copy's path as the detail).
+[[nodiscard]] Outcome<void> commitPatch(FieldStore& store, RomState& state, FileService& files,
+                                        const std::string& path);
+
+// The "patch rom" action: write every field into the file the path field names, all or nothing.
+void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);
 
 } // namespace vexilon

@@ -27,8 +27,8 @@ public:
     explicit MemoryByteWriter(std::vector<std::uint8_t> bytes);
 
     void setPosition(std::size_t offset) override;
-    // Throws std::out_of_range past the end: sizes never change, and the patch flow checks the
-    // file's length against the revision's extent before any encoder runs.
+    // Throws std::out_of_range past the end: sizes never change, and a load refuses an image
+    // shorter than its revision's extent, so no encoder of a loaded ROM gets there.
     void writeByte(std::uint8_t byte) override;
 
     [[nodiscard]] std::size_t position() const noexcept { return m_position; }

@@ -14,10 +14,18 @@ namespace vexilon {
 class FieldStore {
 public:
     using Listener = std::function<void(FieldId, const std::string&)>;
+    // Every field's text, ascending by id.
+    using Texts = std::array<std::string, kFieldCount>;
 
     // Both throw std::out_of_range for a number that is not a numeric field.
     [[nodiscard]] const std::string& text(FieldId id) const;
     void setText(FieldId id, std::string text);
+    // All texts at once, as a snapshot to compare with later.
+    [[nodiscard]] const Texts& texts() const noexcept { return m_texts; }
+    // The text of the field in a snapshot.
+    [[nodiscard]] static const std::string& textIn(const Texts& texts, FieldId id) {
+        return texts[indexOf(id)];
+    }
 
     // Called after every setText, whether or not the text changed.
     void setListener(Listener listener);
@@ -25,7 +33,7 @@ public:
 private:
     [[nodiscard]] static std::size_t indexOf(FieldId id);
 
-    std::array<std::string, kFieldCount> m_texts;
+    Texts m_texts;
     Listener m_listener;
 };
 

@@ -70,4 +70,8 @@ std::string fieldsAsCsv(const FieldStore& store) {
     return csv;
 }
 
+std::string fieldsAs(const FieldStore& store, RomRevision revision, StatsFormat format) {
+    return format == StatsFormat::Json ? fieldsAsJson(store, revision) : fieldsAsCsv(store);
+}
+
 } // namespace vexilon

@@ -2,6 +2,7 @@
 
 #include "core/rom/field_store.h"
 #include "core/rom/rom_revision.h"
+#include "core/stats/stats_input.h"
 
 #include <string>
 
@@ -16,5 +17,9 @@ namespace vexilon {
 // The header "id,label,value", then one record a field ascending by id with its text as it is,
 // ended by CRLF.
 [[nodiscard]] std::string fieldsAsCsv(const FieldStore& store);
+
+// The document in the format asked for.
+[[nodiscard]] std::string fieldsAs(const FieldStore& store, RomRevision revision,
+                                   StatsFormat format);
 
 } // namespace vexilon

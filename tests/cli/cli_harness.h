@@ -31,7 +31,7 @@ inline CliRun runTool(const std::vector<std::string>& args, FileService* files =
     std::ostringstream out;
     std::ostringstream err;
     const std::unique_ptr<FileService> platform = makePlatformFileService();
-    const CliContext context{out, err, files != nullptr ? *files : *platform, "/opt/vexilon/"};
+    const CliContext context{out, err, files != nullptr ? *files : *platform};
     const int code = runCli(args, context);
     return {code, out.str(), err.str()};
 }

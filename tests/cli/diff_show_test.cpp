@@ -261,7 +261,7 @@ TEST(ToolTest, AResultThatCannotBeWrittenIsAFailure) {
         FullStreamBuffer full;
         std::ostream out(&full);
         std::ostringstream err;
-        const CliContext context{out, err, *files, "/opt/vexilon/"};
+        const CliContext context{out, err, *files};
         EXPECT_EQ(runCli(c.args, context), c.code) << c.args.front();
         EXPECT_EQ(err.str(), c.err) << c.args.front();
     }

@@ -158,10 +158,10 @@ TEST(ExportStats, WritesEveryTextThatReadsBackExactly) {
         exportStats(rig.host, rig.store, rig.state, *rig.files, output, format);
 
         EXPECT_EQ(rig.messages(), std::vector{shown(messages::kStatsExported)});
-        const StatsInput input = readStatsFile(*rig.files, output, format);
-        ASSERT_FALSE(input.error) << *input.error;
-        ASSERT_EQ(input.entries.size(), kFieldCount);
-        for (const StatsEntry& entry : input.entries) {
+        const Outcome<StatsInput> entries = readStatsFile(*rig.files, output, format);
+        ASSERT_TRUE(entries) << textWithReason(entries.error());
+        ASSERT_EQ(entries->entries.size(), kFieldCount);
+        for (const StatsEntry& entry : entries->entries) {
             EXPECT_EQ(entry.text, rig.store.text(entry.id)) << entry.id;
         }
     }
@@ -199,9 +199,9 @@ TEST(ReadStatsFile, NamesTheFaultAndItsPlace) {
          std::string(messages::kCantReadStats.text) + " (No such file or directory)"},
     };
     for (const auto& c : cases) {
-        const StatsInput input = readStatsFile(*rig.files, c.path, c.format);
-        EXPECT_TRUE(input.entries.empty()) << c.path;
-        EXPECT_EQ(input.error.value_or(""), c.error) << c.path;
+        const Outcome<StatsInput> entries = readStatsFile(*rig.files, c.path, c.format);
+        ASSERT_FALSE(entries) << c.path;
+        EXPECT_EQ(textWithReason(entries.error()), c.error) << c.path;
     }
 }
 

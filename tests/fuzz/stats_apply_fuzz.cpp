@@ -48,7 +48,7 @@ ApplyRun apply(const std::vector<std::uint8_t>& rom, const std::string& statsPat
     }
     std::ostringstream out;
     std::ostringstream err;
-    const CliContext context{out, err, run.files, "/opt/vexilon/"};
+    const CliContext context{out, err, run.files};
     run.code = runCli(args, context);
     run.err = err.str();
     return run;

@@ -15,8 +15,8 @@
 #include <new>
 #include <utility>
 
-// Every POSIX call of the program lives in the files of this service; a Windows service can stand
-// beside it.
+// The Linux calls of the file layer live in core/files/linux/, the calls on the process itself
+// in process_streams.cpp; another platform's service stands beside them in core/files/.
 namespace vexilon {
 namespace {
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/base/expected.h"
+#include "core/flows/messages.h"
+
+#include <memory>
+#include <string>
+
+namespace vexilon {
+
+class RomFile;
+
+// What kept an operation from its end, one for each message the user can be told instead.
+enum class Fault {
+    CantReadFile,
+    RomFileEmpty,
+    CantAllocate,
+    UnknownRom,
+    RomTruncated,
+    RomTooLarge,
+    NoPath,
+    NoRomLoaded,
+    CantOpenRom,
+    RomChanged,
+    CantWriteRom,
+    OriginalKeptIn,
+    WouldOverwriteRom,
+    CantWritePatch,
+    NothingToExport,
+    CantWriteStats,
+    CantReadStats,
+    StatsNameUnknown,
+    StatsTooLarge,
+    // The detail is the whole text: a patch that cannot be made, a stats document's fault.
+    PatchNotMade,
+    StatsMalformed,
+};
+
+// A failed operation: what went wrong, the words that follow its message (the path of a kept
+// copy), and the system's own words for why a file failed ("No space left on device"), empty when
+// it gave none.
+struct Failure {
+    Fault fault;
+    std::string detail{};
+    std::string reason{};
+    // A file whose original content only a kept copy holds stays open until the user is told, so
+    // that a stop of the process waits for that.
+    std::shared_ptr<RomFile> heldUntilTold{};
+};
+
+// What an operation of the core returns: its result, or the failure that kept it from one.
+template <typename T>
+using Outcome = Expected<T, Failure>;
+
+[[nodiscard]] inline Unexpected<Failure> failed(Fault fault, std::string reason = {}) {
+    return Unexpected(Failure{fault, {}, std::move(reason)});
+}
+
+// The message of a fault, with its title.
+[[nodiscard]] const FlowMessage& messageOf(Fault fault) noexcept;
+// The message's text and the detail after it.
+[[nodiscard]] std::string textOf(const Failure& failure);
+// The same, followed by " (reason)" when the system gave one.
+[[nodiscard]] std::string textWithReason(const Failure& failure);
+// Whether the window tells the fault with the system's reason: only a document's failure.
+[[nodiscard]] bool toldWithReason(Fault fault) noexcept;
+// " (reason)", or the empty text when there is no reason.
+[[nodiscard]] std::string reasonSuffix(const std::string& reason);
+
+} // namespace vexilon
