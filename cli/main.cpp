@@ -10,7 +10,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    vexilon::failWritesPastTheSizeLimit();
+    vexilon::prepareToolProcess();
     const std::unique_ptr<vexilon::FileService> files = vexilon::makePlatformFileService();
     const vexilon::CliContext context{std::cout, std::cerr, *files};
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -11,8 +11,11 @@ namespace vexilon {
 [[nodiscard]] int divertStandardError(std::FILE* into);
 void restoreStandardError(int saved);
 
-// A write past the process's file size limit (ulimit -f) then fails with a reason that is told
-// like any other, instead of SIGXFSZ ending the process without a word of its own.
-void failWritesPastTheSizeLimit();
+// Sets up the command-line tool's process before it runs a command. On Linux a write past the
+// file size limit (ulimit -f) then fails with a reason that is told like any other, instead of
+// SIGXFSZ ending the tool without a word of its own. On Windows standard output and error carry
+// the same bytes as on Linux: UTF-8, lines ending in "\n" alone, as git and jq write them, and a
+// console shows them as UTF-8.
+void prepareToolProcess();
 
 } // namespace vexilon

@@ -23,7 +23,7 @@ void restoreStandardError(int saved) {
     ::close(saved);
 }
 
-void failWritesPastTheSizeLimit() {
+void prepareToolProcess() {
     (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
