@@ -31,7 +31,6 @@ inline constexpr int kFieldBoxWidth = 45;
 inline constexpr int kFieldBoxHeight = 20;
 
 inline constexpr FieldId kPathLabelId = 2;
-inline constexpr FieldId kPathFieldId = 3;
 inline constexpr FieldId kViewButtonId = 4;
 inline constexpr FieldId kPatchButtonId = 281;
 // The buttons that share a mod, in the free strip right of "patch rom".

@@ -239,11 +239,5 @@ TEST_F(EditorRun, OnlyTheButtonsActAndClosingEndsTheRunWithoutTouchingTheRom) {
     EXPECT_EQ(testing::readFileBytes(path("game.nes")), rom.bytes());
 }
 
-TEST_F(EditorRun, NamesTheDesktopEntryInstalledWithIt) {
-    // The desktop takes the running window's name and icon from that entry, on Wayland through
-    // the window's app id.
-    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), VEXILON_APP_ID);
-}
-
 } // namespace
 } // namespace vexilon

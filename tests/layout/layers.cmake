@@ -1,0 +1,32 @@
+# The layers of the source tree, as their includes show them:
+# - only core/files/<platform>/ includes a header of the system (<unistd.h>, <sys/stat.h>,
+#   <windows.h>, ...); everything else includes standard C++, Qt or the libraries the build names,
+#   so that another platform needs only a folder of its own;
+# - core/ includes only core/, and cli/ and ui/ only core/ and themselves, never each other.
+# Run as: cmake -DROOT=<source folder> -P layers.cmake
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/core/*.cpp" "${ROOT}/core/*.h"
+     "${ROOT}/cli/*.cpp" "${ROOT}/cli/*.h" "${ROOT}/ui/*.cpp" "${ROOT}/ui/*.h")
+set(found "")
+foreach(source IN LISTS sources)
+    string(REGEX REPLACE "/.*" "" layer "${source}")
+    file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS includes)
+        if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
+            set(header "${CMAKE_MATCH_1}")
+            # A C++ header has no ending; of the headers that have one, only the libraries' count.
+            if(NOT source MATCHES "^core/files/[^/]+/" AND header MATCHES "[./]"
+               AND NOT header MATCHES "^(zlib\\.h|CLI/|nlohmann/)")
+                list(APPEND found "${source}: <${header}>, a header of the system")
+            endif()
+        elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]*)/")
+            set(included "${CMAKE_MATCH_1}")
+            if(NOT included STREQUAL "core" AND NOT included STREQUAL layer)
+                list(APPEND found "${source}: a header of ${included}/")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+if(found)
+    list(JOIN found "\n  " text)
+    message(FATAL_ERROR "includes across the layers:\n  ${text}")
+endif()
