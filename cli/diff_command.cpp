@@ -24,9 +24,13 @@ GivenFile givenFileOf(FileService& files, const std::string& path) {
     if (!held) {
         return {};
     }
-    DocumentBytes document = readDocument(files, path, kMaxPatchFileSize);
-    const bool patch = document.bytes && patchKindOf(*document.bytes);
-    return {std::move(document.bytes), patch};
+    Expected<std::vector<std::uint8_t>, DocumentFailure> document =
+        readDocument(files, path, kMaxPatchFileSize);
+    if (!document) {
+        return {};
+    }
+    const bool patch = patchKindOf(*document).has_value();
+    return {std::move(*document), patch};
 }
 
 // The second file as a ROM, loaded from the bytes read already; a file that could not be read is

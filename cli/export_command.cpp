@@ -25,11 +25,11 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         context.report(options.output + ": is the patch itself, which export does not overwrite");
         return kExitUsage;
     }
-    const ShownRom shown = loadWithPatch(context, options.rom, options.patch);
-    if (!shown.rom) {
-        return shown.exitCode;
+    const Expected<LoadedRom, int> shown = loadWithPatch(context, options.rom, options.patch);
+    if (!shown) {
+        return shown.error();
     }
-    const LoadedRom& rom = *shown.rom;
+    const LoadedRom& rom = *shown;
     const std::string text = fieldsAs(rom.fields, rom.revision(), *format);
     if (options.output.empty()) {
         context.out << text;

@@ -26,30 +26,31 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
 
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                      const std::string& patchPath) {
-    const DocumentBytes patch = readDocument(context.files, patchPath, kMaxPatchFileSize);
-    if (patch.tooLarge) {
-        context.report(patchPath + ": larger than any patch of a ROM");
+    const Expected<std::vector<std::uint8_t>, DocumentFailure> patch =
+        readDocument(context.files, patchPath, kMaxPatchFileSize);
+    if (!patch) {
+        context.report(patch.error().tooLarge
+                           ? patchPath + ": larger than any patch of a ROM"
+                           : patchPath + ": cant read file" + reasonSuffix(patch.error().reason));
         return std::nullopt;
     }
-    if (!patch.bytes) {
-        context.report(patchPath + ": cant read file" + reasonSuffix(context.files));
-        return std::nullopt;
-    }
-    return loadPatched(context, rom, patchPath, *patch.bytes);
+    return loadPatched(context, rom, patchPath, *patch);
 }
 
-ShownRom loadWithPatch(const CliContext& context, const std::string& romPath,
-                       const std::string& patchPath) {
+Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::string& romPath,
+                                       const std::string& patchPath) {
     std::optional<LoadedRom> rom = loadReported(context, romPath);
     if (!rom) {
-        return {std::nullopt, kExitFailure};
+        return Unexpected(kExitFailure);
     }
     if (patchPath.empty()) {
-        return {std::move(rom), kExitSuccess};
+        return std::move(*rom);
     }
     std::optional<LoadedRom> patched = loadPatched(context, *rom, patchPath);
-    const int exitCode = patched ? kExitSuccess : kExitUsage;
-    return {std::move(patched), exitCode};
+    if (!patched) {
+        return Unexpected(kExitUsage);
+    }
+    return std::move(*patched);
 }
 
 } // namespace vexilon

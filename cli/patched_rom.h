@@ -28,14 +28,9 @@ inline constexpr std::int64_t kMaxPatchFileSize = 2 * kMaxRomFileSize;
                                                    const std::string& patchPath);
 
 // The ROM the path names, loaded, and patched in memory as above when a patch path is given: what
-// show and export tell of.
-struct ShownRom {
-    std::optional<LoadedRom> rom;
-    // When there is no ROM: kExitFailure when the ROM did not load, kExitUsage when the patch did
-    // not apply; the reason has been reported.
-    int exitCode = kExitSuccess;
-};
-[[nodiscard]] ShownRom loadWithPatch(const CliContext& context, const std::string& romPath,
-                                     const std::string& patchPath);
+// show and export tell of. When there is none, the reason has been reported and the failure is
+// the exit code: kExitFailure when the ROM did not load, kExitUsage when the patch did not apply.
+[[nodiscard]] Expected<LoadedRom, int>
+loadWithPatch(const CliContext& context, const std::string& romPath, const std::string& patchPath);
 
 } // namespace vexilon

@@ -6,11 +6,11 @@
 namespace vexilon {
 
 int runShow(const ShowOptions& options, const CliContext& context) {
-    const ShownRom shown = loadWithPatch(context, options.rom, options.patch);
-    if (!shown.rom) {
-        return shown.exitCode;
+    const Expected<LoadedRom, int> shown = loadWithPatch(context, options.rom, options.patch);
+    if (!shown) {
+        return shown.error();
     }
-    writeShowReport(context.out, *shown.rom);
+    writeShowReport(context.out, *shown);
     return context.outputWritten() ? kExitSuccess : kExitFailure;
 }
 

@@ -5,24 +5,30 @@
 
 namespace vexilon {
 
-DocumentBytes readDocument(FileService& files, const std::string& path, std::int64_t maxSize) {
+Expected<std::vector<std::uint8_t>, DocumentFailure>
+readDocument(FileService& files, const std::string& path, std::int64_t maxSize) {
     const std::unique_ptr<RomFile> file = files.openDocument(path);
     if (!file) {
-        return {};
+        return Unexpected(DocumentFailure{false, files.systemReason()});
     }
     // Refused before a byte is read: a sparse file of a terabyte must not be given memory.
     if (file->size() > maxSize) {
-        return {std::nullopt, true};
+        return Unexpected(DocumentFailure{true});
     }
-    return {file->readWhole(), false};
+    std::optional<std::vector<std::uint8_t>> bytes = file->readWhole();
+    if (!bytes) {
+        return Unexpected(DocumentFailure{false, files.systemReason()});
+    }
+    return std::move(*bytes);
 }
 
-TextFile readTextFile(FileService& files, const std::string& path, std::int64_t maxSize) {
-    DocumentBytes document = readDocument(files, path, maxSize);
-    if (!document.bytes) {
-        return {std::nullopt, document.tooLarge};
+Expected<std::string, DocumentFailure> readTextFile(FileService& files, const std::string& path,
+                                                    std::int64_t maxSize) {
+    Expected<std::vector<std::uint8_t>, DocumentFailure> bytes = readDocument(files, path, maxSize);
+    if (!bytes) {
+        return Unexpected(std::move(bytes).error());
     }
-    return {std::string(document.bytes->begin(), document.bytes->end()), false};
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::string reasonSuffix(const FileService& files) {

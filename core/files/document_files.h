@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/expected.h"
 #include "core/files/file_service.h"
 
 #include <cstdint>
@@ -9,23 +10,20 @@
 
 namespace vexilon {
 
-// A document the user hands in, read whole without locking it.
-struct TextFile {
-    std::optional<std::string> text; // nothing when the file cannot be read or is too large
-    bool tooLarge = false;           // it holds more than the most that is read
-};
-
-[[nodiscard]] TextFile readTextFile(FileService& files, const std::string& path,
-                                    std::int64_t maxSize);
-
-// The same for a document of any bytes, such as a patch.
-struct DocumentBytes {
-    std::optional<std::vector<std::uint8_t>> bytes;
+// Why a document could not be read: it holds more than the most that is read, or the system's
+// reason, empty when it gave none.
+struct DocumentFailure {
     bool tooLarge = false;
+    std::string reason{};
 };
 
-[[nodiscard]] DocumentBytes readDocument(FileService& files, const std::string& path,
-                                         std::int64_t maxSize);
+// A document the user hands in, such as a patch, read whole without locking it.
+[[nodiscard]] Expected<std::vector<std::uint8_t>, DocumentFailure>
+readDocument(FileService& files, const std::string& path, std::int64_t maxSize);
+
+// The same for a text, such as a stats document.
+[[nodiscard]] Expected<std::string, DocumentFailure>
+readTextFile(FileService& files, const std::string& path, std::int64_t maxSize);
 
 // The system's reason for the last failure of the files, as " (reason)", or the empty text.
 [[nodiscard]] std::string reasonSuffix(const FileService& files);

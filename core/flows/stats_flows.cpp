@@ -37,14 +37,12 @@ void exportStats(FlowHost& host, const FieldStore& store, const RomState& state,
 
 Outcome<StatsInput> readStats(FileService& files, const std::string& path, StatsFormat format,
                               const std::string& name) {
-    const TextFile content = readTextFile(files, path, kMaxStatsSize);
-    if (content.tooLarge) {
-        return failed(Fault::StatsTooLarge);
+    const Expected<std::string, DocumentFailure> content = readTextFile(files, path, kMaxStatsSize);
+    if (!content) {
+        return content.error().tooLarge ? failed(Fault::StatsTooLarge)
+                                        : failed(Fault::CantReadStats, content.error().reason);
     }
-    if (!content.text) {
-        return failed(Fault::CantReadStats, files.systemReason());
-    }
-    StatsInput input = parseStats(*content.text, format, name);
+    StatsInput input = parseStats(*content, format, name);
     if (input.error) {
         return Unexpected(Failure{Fault::StatsMalformed, std::move(*input.error)});
     }
