@@ -12,6 +12,7 @@
 #include "ui/field_spin_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -71,7 +72,8 @@ TEST_P(EditorRunOfRevision, ViewEditAndPatchReachTheFile) {
     const testing::RecordedFileRequest& asked = m_dialogs->fileRequests().front();
     EXPECT_EQ(asked.parent, &window());
     EXPECT_EQ(asked.request.title, kChooseTitle);
-    EXPECT_EQ(asked.request.folder, QCoreApplication::applicationDirPath() + u'/');
+    EXPECT_EQ(asked.request.folder,
+              QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/'));
     EXPECT_EQ(asked.request.proposedName, QString());
     EXPECT_EQ(asked.request.nameFilters, kNameFilters);
     EXPECT_EQ(asked.request.selectedFilter, kNameFilters.front());
@@ -158,7 +160,8 @@ TEST_F(EditorRun, ASecondViewStartsAtTheLoadedFileAndFailuresKeepTheFields) {
         view(c.answer == nullptr ? std::string() : path(c.answer));
         ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
         const FileDialogRequest& asked = m_dialogs->fileRequests().front().request;
-        EXPECT_EQ(asked.folder.toStdString(), m_dir.path().string() + '/');
+        // The folder in the system's own form, ending in its separator.
+        EXPECT_EQ(asked.folder.toStdString(), (m_dir.path() / "").string());
         EXPECT_EQ(asked.proposedName, QStringLiteral("game.nes"));
 
         EXPECT_EQ(m_messages,

@@ -77,7 +77,8 @@ TEST_F(Sharing, ExportPatchWritesWhatPatchRomWritesAndLeavesTheRom) {
         ASSERT_EQ(m_dialogs->fileRequests().size(), 1u);
         const FileDialogRequest& asked = m_dialogs->fileRequests().front().request;
         EXPECT_EQ(asked.title, QStringLiteral("export patch"));
-        EXPECT_EQ(asked.folder.toStdString(), m_dir.path().string() + "/");
+        // The folder in the system's own form, ending in its separator.
+        EXPECT_EQ(asked.folder.toStdString(), (m_dir.path() / "").string());
         EXPECT_EQ(asked.proposedName, QStringLiteral("game.ips"));
         EXPECT_EQ(asked.nameFilters, (QStringList{kIpsFilter, kBpsFilter}));
         EXPECT_EQ(asked.selectedFilter, kIpsFilter);
@@ -117,7 +118,12 @@ TEST_F(Sharing, ExportPatchRefusesTheRomItselfAndAChangedRom) {
     m_dialogs->queueSave(QString::fromStdString(path("game.nes")), kIpsFilter);
     click(kExportPatchButtonId);
     EXPECT_TRUE(std::filesystem::exists(path("game.nes.ips")));
+#ifdef _WIN32
+    // Windows gives symbolic links to administrators only; a second name is the same test.
+    std::filesystem::create_hard_link(path("game.nes"), path("link.ips"));
+#else
     std::filesystem::create_symlink(path("game.nes"), path("link.ips"));
+#endif
     m_dialogs->queueSave(QString::fromStdString(path("link.ips")), kIpsFilter);
     click(kExportPatchButtonId);
     std::vector<std::uint8_t> changed = m_loaded;

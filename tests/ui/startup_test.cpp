@@ -21,6 +21,10 @@ TEST(StartUp, WithoutAWindowSaysWhyOnOneLineAndExitsWithOne) {
         {"a display that does not answer", QStringLiteral("xcb"),
          QStringLiteral("could not connect to display :9753")},
     };
+#ifdef _WIN32
+    GTEST_SKIP() << "the cases are Linux's platform plugins; on Windows the report of a missing "
+                    "one is Qt's own, which is not checked under wine";
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -207,9 +207,10 @@ TEST_F(WindowHelp, APathArgumentAndADroppedFileLoadAsIfTheDialogHadChosenThem) {
         {{QStringLiteral("vexilon-stats-editor")}, QString()},
         {{QStringLiteral("vexilon-stats-editor"), QString()}, QString()},
         {{QStringLiteral("vexilon-stats-editor"), QStringLiteral("/roms/game.nes")},
-         QStringLiteral("/roms/game.nes")},
+         QDir::toNativeSeparators(
+             QDir::current().absoluteFilePath(QStringLiteral("/roms/game.nes")))},
         {{QStringLiteral("vexilon-stats-editor"), QStringLiteral("game.nes")},
-         QDir::current().absoluteFilePath(QStringLiteral("game.nes"))},
+         QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("game.nes")))},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(romPathArgument(c.arguments), c.path) << c.arguments.join(u' ').toStdString();
