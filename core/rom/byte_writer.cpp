@@ -31,10 +31,7 @@ void MemoryByteWriter::writeByte(std::uint8_t byte) {
                                 " past the end of " + std::to_string(m_bytes.size()) + " bytes");
     }
     m_bytes[m_position] = byte;
-    if (!m_written[m_position]) {
-        m_written[m_position] = true;
-        ++m_writtenCount;
-    }
+    m_written[m_position] = true;
     ++m_position;
 }
 

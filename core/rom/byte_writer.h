@@ -31,17 +31,14 @@ public:
     // shorter than its revision's extent, so no encoder of a loaded ROM gets there.
     void writeByte(std::uint8_t byte) override;
 
-    [[nodiscard]] std::size_t position() const noexcept { return m_position; }
     [[nodiscard]] const std::vector<std::uint8_t>& bytes() const noexcept { return m_bytes; }
     [[nodiscard]] std::vector<std::uint8_t> takeBytes() noexcept { return std::move(m_bytes); }
     [[nodiscard]] bool wasWritten(std::size_t offset) const noexcept;
-    [[nodiscard]] std::size_t writtenCount() const noexcept { return m_writtenCount; }
 
 private:
     std::vector<std::uint8_t> m_bytes;
     std::vector<bool> m_written;
     std::size_t m_position = 0;
-    std::size_t m_writtenCount = 0;
 };
 
 } // namespace vexilon

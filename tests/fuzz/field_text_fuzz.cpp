@@ -7,6 +7,7 @@
 #include "core/rom/field_value.h"
 #include "core/rom/rom_image.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/written_bytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(bounded == std::clamp(value, bound.low, bound.high), "the value is bounded");
         require(store.text(kField) == (inside ? text : formatFieldValue(bounded)),
                 "the text is rewritten exactly when the value was out of bounds");
-        require(writer.writtenCount() == byteCount(encoding), "every byte is written once");
+        require(vexilon::testing::writtenCount(writer) == byteCount(encoding),
+                "every byte is written once");
         require(decodeValue(encoding, RomImage(writer.bytes()), 0) == bounded,
                 "the bytes read back as the bounded value");
     }

@@ -1,4 +1,5 @@
 #include "core/rom/byte_writer.h"
+#include "tests/support/written_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(MemoryByteWriter, WritesFromThePositionAndRemembersWhere) {
     MemoryByteWriter writer(Bytes(12, 0xEE));
-    EXPECT_EQ(writer.position(), 0u);
 
     writer.setPosition(1);
     writer.writeWord(0x60DC35B9);
-    EXPECT_EQ(writer.position(), 5u);
     writer.writeByte(0x07);
     writer.setPosition(9);
     const Bytes run{0x0A, 0x0B, 0x0C};
     writer.writeBytes(run);
-    EXPECT_EQ(writer.position(), 12u);
 
     EXPECT_EQ(writer.bytes(),
               (Bytes{0xEE, 0xB9, 0x35, 0xDC, 0x60, 0x07, 0xEE, 0xEE, 0xEE, 0x0A, 0x0B, 0x0C}));
@@ -34,7 +32,7 @@ TEST(MemoryByteWriter, WritesFromThePositionAndRemembersWhere) {
         EXPECT_EQ(writer.wasWritten(i), written[i]) << i;
     }
     EXPECT_FALSE(writer.wasWritten(12));
-    EXPECT_EQ(writer.writtenCount(), 8u);
+    EXPECT_EQ(testing::writtenCount(writer), 8u);
 }
 
 // A byte written twice counts once, and keeps the last value: the tick sites are rewritten.
@@ -44,7 +42,7 @@ TEST(MemoryByteWriter, CountsEachOffsetOnce) {
     writer.writeByte(0x11);
     writer.setPosition(2);
     writer.writeByte(0x22);
-    EXPECT_EQ(writer.writtenCount(), 1u);
+    EXPECT_EQ(testing::writtenCount(writer), 1u);
     EXPECT_EQ(writer.bytes()[2], 0x22);
 }
 
@@ -54,7 +52,7 @@ TEST(MemoryByteWriter, AnUnchangedByteIsStillWritten) {
     writer.setPosition(1);
     writer.writeByte(0x5A);
     EXPECT_TRUE(writer.wasWritten(1));
-    EXPECT_EQ(writer.writtenCount(), 1u);
+    EXPECT_EQ(testing::writtenCount(writer), 1u);
 }
 
 struct PastEndCase {

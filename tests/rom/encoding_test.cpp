@@ -1,4 +1,5 @@
 #include "core/rom/encoding.h"
+#include "tests/support/written_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,7 @@ TEST(EncodeValue, EveryValueInsideTheBoundRoundTrips) {
             ASSERT_EQ(store.text(kField), text);
         }
         EXPECT_EQ(notifications, count) << "only the test's own texts were set";
-        EXPECT_EQ(writer.writtenCount(), count * shape.byteCount);
+        EXPECT_EQ(testing::writtenCount(writer), count * shape.byteCount);
 
         const RomImage image(writer.bytes());
         for (std::int32_t v = shape.low; v <= shape.high; ++v) {
@@ -323,11 +324,12 @@ TEST(EncodeValue, WritesAtTheWritersCurrentPosition) {
     writer.setPosition(5);
 
     static_cast<void>(encodeValue(Encoding::DigitTriple, store, kField, writer));
+    // The writer is left after the value's bytes.
+    writer.writeByte(0x55);
 
     EXPECT_EQ(writer.bytes(),
-              (std::vector<std::uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 4, 3, 12, 0xEE, 0xEE}));
-    EXPECT_EQ(writer.position(), 8u);
-    EXPECT_EQ(writer.writtenCount(), 3u);
+              (std::vector<std::uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 4, 3, 12, 0x55, 0xEE}));
+    EXPECT_EQ(testing::writtenCount(writer), 4u);
 }
 
 } // namespace

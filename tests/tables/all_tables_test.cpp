@@ -1,5 +1,6 @@
 #include "core/rom/byte_writer.h"
 #include "core/rom/rom_revision.h"
+#include "tests/support/written_bytes.h"
 #include "tests/tables/table_test_support.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_P(AllTablesTest, AllTablesWriteDistinctBytesInsideTheRevisionExtent) {
         sum += writtenByteCount(table);
     }
     // 114 weapon, 33 fire-limit, 60 armor, 36 hit, 36 energy, 12 enemy, 13 lightning, 6 tick.
-    EXPECT_EQ(writer.writtenCount(), 310u);
+    EXPECT_EQ(writtenCount(writer), 310u);
     EXPECT_EQ(sum, 310u);
 
     std::vector<std::size_t> written;

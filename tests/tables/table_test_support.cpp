@@ -9,6 +9,7 @@
 #include "core/tables/lightning_energy.h"
 #include "core/tables/tick_speeds.h"
 #include "core/tables/weapon_damage.h"
+#include "tests/support/written_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ void expectEncodes(const TableUnderTest& table, RomRevision revision,
             place(expected, anchors, placed);
         }
         EXPECT_EQ(describeDifferences(writer.bytes(), expected), "");
-        EXPECT_EQ(writer.writtenCount(), offsets.size());
+        EXPECT_EQ(writtenCount(writer), offsets.size());
         for (const std::size_t offset : offsets) {
             EXPECT_TRUE(writer.wasWritten(offset)) << "offset " << offset;
         }
@@ -273,7 +274,7 @@ void expectRoundTrips(const TableUnderTest& table, RomRevision revision,
             place(expected, anchors, placed);
         }
         EXPECT_EQ(describeDifferences(writer.bytes(), expected), "");
-        EXPECT_EQ(writer.writtenCount(), offsets.size());
+        EXPECT_EQ(writtenCount(writer), offsets.size());
     }
 }
 
