@@ -1,3 +1,4 @@
+#include "core/flows/failure.h"
 #include "core/flows/messages.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,64 @@ TEST(FlowMessages, SayExactlyTheirWordsUnderTheirTitles) {
         {messages::kRomChanged, "error", "rom file has changed since view, press view again"},
         {messages::kCantWriteRom, "error", "cant write rom file, it was left unchanged"},
         {messages::kRomPatched, "attention", "rom patched"},
+        {messages::kOriginalKeptIn, "error", "cant write rom file, the original is kept in "},
+        {messages::kWouldOverwriteRom, "error", "that is the rom file itself, choose another name"},
+        {messages::kCantWritePatch, "error", "cant write patch file, nothing was written"},
+        {messages::kPatchExported, "attention", "patch exported"},
+        {messages::kNothingToExport, "attention",
+         "no field differs from the rom file, no patch written"},
+        {messages::kCantWriteStats, "error", "cant write stats file, nothing was written"},
+        {messages::kStatsExported, "attention", "stats exported"},
+        {messages::kCantReadStats, "error", "cant read stats file"},
+        {messages::kStatsNameUnknown, "error", "a stats file name ends in .json or .csv"},
+        {messages::kStatsTooLarge, "error", "stats file is larger than 1 MiB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.message.title, c.title) << c.text;
         EXPECT_EQ(c.message.text, c.text);
     }
+}
+
+// Each fault is told in its own message, and the faults whose detail is the whole text under the
+// patch flow's title; the reason follows only where the system gave one.
+TEST(FlowMessages, EachFaultHasItsMessageAndItsReasonFollows) {
+    const struct {
+        Fault fault;
+        const FlowMessage& message;
+    } cases[] = {
+        {Fault::CantReadFile, messages::kCantReadFile},
+        {Fault::RomFileEmpty, messages::kRomFileEmpty},
+        {Fault::CantAllocate, messages::kCantAllocate},
+        {Fault::UnknownRom, messages::kUnknownRom},
+        {Fault::RomTruncated, messages::kRomTruncated},
+        {Fault::RomTooLarge, messages::kRomTooLarge},
+        {Fault::NoPath, messages::kNoPath},
+        {Fault::NoRomLoaded, messages::kNoRomLoaded},
+        {Fault::CantOpenRom, messages::kCantOpenRom},
+        {Fault::RomChanged, messages::kRomChanged},
+        {Fault::CantWriteRom, messages::kCantWriteRom},
+        {Fault::OriginalKeptIn, messages::kOriginalKeptIn},
+        {Fault::WouldOverwriteRom, messages::kWouldOverwriteRom},
+        {Fault::CantWritePatch, messages::kCantWritePatch},
+        {Fault::NothingToExport, messages::kNothingToExport},
+        {Fault::CantWriteStats, messages::kCantWriteStats},
+        {Fault::CantReadStats, messages::kCantReadStats},
+        {Fault::StatsNameUnknown, messages::kStatsNameUnknown},
+        {Fault::StatsTooLarge, messages::kStatsTooLarge},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(&messageOf(c.fault), &c.message) << c.message.text;
+    }
+    for (const Fault fault : {Fault::PatchNotMade, Fault::StatsMalformed}) {
+        EXPECT_EQ(messageOf(fault).title, messages::kPatchTitle);
+        EXPECT_EQ(textOf(Failure{fault, "mod.csv: line 3: not CSV"}), "mod.csv: line 3: not CSV");
+    }
+    EXPECT_EQ(
+        textWithReason(
+            Failure{Fault::OriginalKeptIn, "/roms/game.nes.orig", "Read-only file system"}),
+        "cant write rom file, the original is kept in /roms/game.nes.orig (Read-only file system)");
+    EXPECT_EQ(textWithReason(Failure{Fault::CantWriteRom}),
+              "cant write rom file, it was left unchanged");
 }
 
 } // namespace
