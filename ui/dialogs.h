@@ -44,8 +44,10 @@ public:
     // included.
     [[nodiscard]] virtual SaveChoice saveFileName(QWidget* parent,
                                                   const FileDialogRequest& request) = 0;
-    // Returns when the user has dismissed the message.
-    virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Returns when the user has dismissed the message. informative, when not empty, stands under
+    // the text: the system's reason for a failure.
+    virtual void message(QWidget* parent, const QString& title, const QString& text,
+                         const QString& informative) = 0;
     // Asked before the window closes, or a load replaces the fields, while they hold unpatched
     // edits.
     [[nodiscard]] virtual CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) = 0;

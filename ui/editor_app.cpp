@@ -285,7 +285,7 @@ void EditorApp::addFieldMenu(FieldId id, QMenu& menu) {
 }
 
 void EditorApp::showHelp() {
-    m_dialogs->message(&m_window, QStringLiteral("Vexilon stats editor help"), helpText());
+    m_dialogs->message(&m_window, QStringLiteral("Vexilon stats editor help"), helpText(), {});
 }
 
 QString helpText() {

@@ -52,10 +52,12 @@ int minimumMessageWidth(const QMessageBox& box, const QString& title) {
     return QFontMetrics(box.font()).horizontalAdvance(title) * 3 / 2 + kTitleBarButtonsWidth;
 }
 
-void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text) {
+void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text,
+                     const QString& informative) {
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    box.setInformativeText(informative);
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
@@ -134,9 +136,10 @@ SaveChoice PlatformDialogs::saveFileName(QWidget* parent, const FileDialogReques
     return {QDir::toNativeSeparators(dialog.selectedFiles().value(0)), dialog.selectedNameFilter()};
 }
 
-void PlatformDialogs::message(QWidget* parent, const QString& title, const QString& text) {
+void PlatformDialogs::message(QWidget* parent, const QString& title, const QString& text,
+                              const QString& informative) {
     QMessageBox box(parent);
-    setUpMessageBox(box, title, text);
+    setUpMessageBox(box, title, text, informative);
     box.exec();
 }
 

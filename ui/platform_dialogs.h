@@ -24,8 +24,10 @@ void setUpSaveFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 void setUpCloseQuestion(QMessageBox& box, EditsAt when);
 [[nodiscard]] CloseChoice closeChoiceOf(const QMessageBox& box);
 
-// A message box with a title, a text, no icon and one OK button, modal to its window.
-void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text);
+// A message box with a title, a text, no icon and one OK button, modal to its window; the
+// informative text, when there is one, under the text.
+void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text,
+                     const QString& informative = {});
 
 // The platform's own dialogs, each run modally to its end.
 class PlatformDialogs : public Dialogs {
@@ -36,7 +38,8 @@ public:
     [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     [[nodiscard]] SaveChoice saveFileName(QWidget* parent,
                                           const FileDialogRequest& request) override;
-    void message(QWidget* parent, const QString& title, const QString& text) override;
+    void message(QWidget* parent, const QString& title, const QString& text,
+                 const QString& informative) override;
     [[nodiscard]] CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) override;
 
 private:

@@ -34,7 +34,16 @@ std::string QtFlowHost::chooseRomFile(const std::string& title, const std::strin
 
 void QtFlowHost::showMessage(const std::string& title, const std::string& text) {
     m_lastMessage = text;
-    m_dialogs.message(&m_window, QString::fromStdString(title), QString::fromStdString(text));
+    m_dialogs.message(&m_window, QString::fromStdString(title), QString::fromStdString(text), {});
+}
+
+void QtFlowHost::showFailureMessage(const Failure& failure) {
+    // The box keeps the system's words; the reason stands under them, as the tool adds it.
+    const std::string_view title = messageOf(failure.fault).title;
+    m_lastMessage = textWithReason(failure);
+    m_dialogs.message(
+        &m_window, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+        QString::fromStdString(textOf(failure)), QString::fromStdString(failure.reason));
 }
 
 void QtFlowHost::setPatchEnabled(bool enabled) {

@@ -74,9 +74,13 @@ bool toldWithReason(Fault fault) noexcept {
            fault == Fault::CantReadStats;
 }
 
+void FlowHost::showFailureMessage(const Failure& failure) {
+    showMessage(std::string(messageOf(failure.fault).title),
+                toldWithReason(failure.fault) ? textWithReason(failure) : textOf(failure));
+}
+
 void showFailure(FlowHost& host, const Failure& failure) {
-    host.showMessage(std::string(messageOf(failure.fault).title),
-                     toldWithReason(failure.fault) ? textWithReason(failure) : textOf(failure));
+    host.showFailureMessage(failure);
 }
 
 } // namespace vexilon

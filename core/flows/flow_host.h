@@ -31,6 +31,11 @@ public:
     // field into it, so a host can tell the user's edits from what the file holds.
     virtual void fieldsLoaded() {}
     virtual void fieldsPatched() {}
+
+    // Tells a failure. This host says the load and patch flows' failures in their own words alone
+    // and a document's with the system's reason after them; a host that can show the reason apart
+    // from the text, under it, shows it for every failure that has one.
+    virtual void showFailureMessage(const Failure& failure);
 };
 
 inline void showFlowMessage(FlowHost& host, const FlowMessage& message) {

@@ -174,6 +174,16 @@ TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
     EXPECT_GE(box.sizeHint().width(), minimumMessageWidth(box, QStringLiteral("attention")));
     EXPECT_GT(minimumMessageWidth(box, QStringLiteral("attention")),
               QFontMetrics(box.font()).horizontalAdvance(QStringLiteral("rom patched")));
+    EXPECT_TRUE(box.informativeText().isEmpty());
+
+    // The system's reason for a failure stands under the text, which keeps its words.
+    QMessageBox failed;
+    setUpMessageBox(failed, QStringLiteral("error"),
+                    QStringLiteral("cant open rom file. file is bussy or not exists"),
+                    QStringLiteral("Permission denied"));
+    EXPECT_EQ(failed.text(), QStringLiteral("cant open rom file. file is bussy or not exists"));
+    EXPECT_EQ(failed.informativeText(), QStringLiteral("Permission denied"));
+    EXPECT_EQ(failed.buttons().size(), 1);
 }
 
 // The question before unpatched edits are replaced: each answer by its access key, Cancel also by

@@ -27,8 +27,9 @@ SaveChoice ScriptedDialogs::saveFileName(QWidget* parent, const FileDialogReques
     return choice;
 }
 
-void ScriptedDialogs::message(QWidget* parent, const QString& title, const QString& text) {
-    m_messages.push_back({parent, title, text});
+void ScriptedDialogs::message(QWidget* parent, const QString& title, const QString& text,
+                              const QString& informative) {
+    m_messages.push_back({parent, title, text, informative});
     if (m_onMessage) {
         m_onMessage(m_messages.back());
     }

@@ -21,6 +21,7 @@ struct RecordedMessage {
     QWidget* parent;
     QString title;
     QString text;
+    QString informative{};
 };
 
 // Dialogs that answer at once: the file dialogs from their queues (a cancel once it is empty), the
@@ -48,7 +49,8 @@ public:
     [[nodiscard]] QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     [[nodiscard]] SaveChoice saveFileName(QWidget* parent,
                                           const FileDialogRequest& request) override;
-    void message(QWidget* parent, const QString& title, const QString& text) override;
+    void message(QWidget* parent, const QString& title, const QString& text,
+                 const QString& informative) override;
     // Answers the close question from a queue, with Cancel once it is empty.
     void queueCloseChoice(CloseChoice choice) { m_closeChoices.push_back(choice); }
     [[nodiscard]] int closeQuestions() const noexcept {

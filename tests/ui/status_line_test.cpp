@@ -144,6 +144,19 @@ TEST_F(StatusAndMarks, FailuresAndImportsAreToldAsTheFlowsTellThem) {
     EXPECT_EQ(outcome(), m_messages.back().text);
 }
 
+TEST_F(StatusAndMarks, AFileFailureKeepsItsTextAndShowsTheSystemsReasonUnderIt) {
+    // A folder that does not exist: the system says why the file cannot be made.
+    m_dialogs->queueSave(QString::fromStdString(path("gone/stats.json")),
+                         QStringLiteral("stats JSON (*.json)"));
+    QTest::mouseClick(window().button(kExportStatsButtonId), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs->messages().size(), 1u);
+    const testing::RecordedMessage& shown = m_dialogs->messages().front();
+    EXPECT_EQ(shown.title.toStdString(), "error");
+    EXPECT_EQ(shown.text.toStdString(), "cant write stats file, nothing was written");
+    EXPECT_FALSE(shown.informative.isEmpty());
+    EXPECT_EQ(outcome(), shown.text.toStdString() + " (" + shown.informative.toStdString() + ")");
+}
+
 TEST(StatusLine, StandsInFreeSpaceOfTheClientAreaAndTakesNoFocus) {
     FieldStore store;
     const MainWindow window(store);
