@@ -1,7 +1,7 @@
 #include "cli/patched_rom.h"
 
 #include "cli/output_file.h"
-#include "core/patch/patch_kind.h"
+#include "core/mods/patch_fields.h"
 
 #include <utility>
 
@@ -10,18 +10,16 @@ namespace vexilon {
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                      const std::string& patchPath,
                                      std::span<const std::uint8_t> patch) {
-    AppliedPatch applied = applyPatch(rom.image.bytes(), patch);
-    if (!applied.ok()) {
-        context.report(patchPath + ": " + *applied.error);
+    Outcome<LoadedRom> patched = patchedRom(rom, patch);
+    if (!patched) {
+        // The load's own message would seem to be about the ROM's file; the next line says whose.
+        if (patched.error().fault != Fault::PatchNotApplied) {
+            context.report(textWithReason(patched.error()));
+        }
+        context.report(patchFaultText(patched.error(), patchPath));
         return std::nullopt;
     }
-    std::optional<LoadedRom> patched =
-        reportedLoad(context, loadImage(RomImage(std::move(applied.bytes))));
-    if (!patched) {
-        // The flow's own message would seem to be about the ROM's file; this line says whose.
-        context.report(patchPath + ": the patch makes a ROM that does not load");
-    }
-    return patched;
+    return std::move(*patched);
 }
 
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,

@@ -52,6 +52,7 @@ const FlowMessage& messageOf(Fault fault) noexcept {
         return messages::kStatsTooLarge;
     case Fault::PatchNotMade:
     case Fault::StatsMalformed:
+    case Fault::PatchNotApplied:
         break;
     }
     return kUnworded;

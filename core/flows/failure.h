@@ -31,9 +31,11 @@ enum class Fault {
     CantReadStats,
     StatsNameUnknown,
     StatsTooLarge,
-    // The detail is the whole text: a patch that cannot be made, a stats document's fault.
+    // The detail is the whole text: a patch that cannot be made, a stats document's fault, the
+    // reason a patch does not apply to the ROM.
     PatchNotMade,
     StatsMalformed,
+    PatchNotApplied,
 };
 
 // A failed operation: what went wrong, the words that follow its message (the path of a kept

@@ -2,40 +2,43 @@
 
 #include "core/mods/stats_bytes.h"
 #include "core/patch/patch_kind.h"
-#include "core/rom/field_store.h"
-#include "core/rom/rom_revision.h"
-#include "core/tables/table_order.h"
 
 #include <utility>
 
 namespace vexilon {
 
-PatchFields fieldsFromPatch(const RomImage& rom, const AnchorSet& anchors,
-                            std::span<const std::uint8_t> patch, std::string name) {
-    AppliedPatch applied = applyPatch(rom.bytes(), patch);
+Outcome<LoadedRom> patchedRom(const LoadedRom& rom, std::span<const std::uint8_t> patch) {
+    AppliedPatch applied = applyPatch(rom.image.bytes(), patch);
     if (!applied.ok()) {
-        return {{}, name + ": " + *applied.error};
+        return Unexpected(Failure{Fault::PatchNotApplied, std::move(*applied.error)});
     }
-    const RomImage patched(std::move(applied.bytes));
-    const RomRevision revision = detectRevision(patched);
-    if (revision == RomRevision::Unrecognised || patched.size() < revisionExtent(revision)) {
-        return {{}, name + ": the patch makes a ROM that does not load"};
+    return loadImage(RomImage(std::move(applied.bytes)));
+}
+
+Outcome<ModFields> fieldsFromPatch(const LoadedRom& rom, std::span<const std::uint8_t> patch,
+                                   std::string name) {
+    Outcome<LoadedRom> patched = patchedRom(rom, patch);
+    if (!patched) {
+        return Unexpected(std::move(patched).error());
     }
-    const AnchorSet& patchedAnchors = *anchorSetFor(revision);
-    FieldStore before;
-    decodeAllTables(rom, anchors, before);
-    FieldStore after;
-    decodeAllTables(patched, patchedAnchors, after);
-    PatchFields result{{std::move(name), {}, 0}, std::nullopt};
-    // A decoded text is the plain decimal of the stored value, so equal texts are equal values.
+    ModFields fields{std::move(name), {}, 0};
+    // A loaded text is the plain decimal of the stored value, so equal texts are equal values.
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        if (before.text(id) != after.text(id)) {
-            result.fields.entries.push_back({id, after.text(id)});
+        if (rom.fields.text(id) != patched->fields.text(id)) {
+            fields.entries.push_back({id, patched->fields.text(id)});
         }
     }
-    result.fields.bytesOutsideStats =
-        bytesOutsideStats(rom.bytes(), anchors, patched.bytes(), patchedAnchors);
-    return result;
+    fields.bytesOutsideStats = bytesOutsideStats(rom.image.bytes(), *rom.anchors,
+                                                 patched->image.bytes(), *patched->anchors);
+    return fields;
+}
+
+std::string patchFaultText(const Failure& failure, std::string_view name) {
+    const std::string named = std::string(name) + ": ";
+    if (failure.fault == Fault::PatchNotApplied) {
+        return named + failure.detail;
+    }
+    return named + "the patch makes a ROM that does not load";
 }
 
 } // namespace vexilon

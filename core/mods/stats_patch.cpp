@@ -1,8 +1,7 @@
 #include "core/mods/stats_patch.h"
 
+#include "core/flows/patch_flow.h"
 #include "core/mods/stats_bytes.h"
-#include "core/rom/byte_writer.h"
-#include "core/tables/table_order.h"
 
 #include <utility>
 
@@ -10,45 +9,45 @@ namespace vexilon {
 
 namespace {
 
-std::vector<std::uint8_t> copyOf(const RomImage& image) {
-    return {image.bytes().begin(), image.bytes().end()};
-}
-
-std::vector<std::uint8_t> encodedInto(std::vector<std::uint8_t> bytes, FieldStore& store,
-                                      const AnchorSet& anchors) {
-    MemoryByteWriter writer(std::move(bytes));
-    encodeAllTables(store, anchors, writer);
-    return writer.takeBytes();
+Outcome<std::vector<std::uint8_t>> patchTo(PatchKind kind, const RomImage& source,
+                                           Outcome<std::vector<std::uint8_t>> target) {
+    if (!target) {
+        return target;
+    }
+    PatchResult patch = makePatch(kind, source.bytes(), *target);
+    if (!patch.ok()) {
+        return Unexpected(
+            Failure{Fault::PatchNotMade, std::string(describePatchError(*patch.error))});
+    }
+    return std::move(patch.bytes);
 }
 
 } // namespace
 
-std::vector<std::uint8_t> withStatsOf(const RomImage& a, const AnchorSet& anchorsOfA,
-                                      const RomImage& b, const AnchorSet& anchorsOfB) {
-    if (anchorsOfA.revision != anchorsOfB.revision) {
-        FieldStore valuesOfB;
-        decodeAllTables(b, anchorsOfB, valuesOfB);
-        return encodedInto(copyOf(a), valuesOfB, anchorsOfA);
+Outcome<std::vector<std::uint8_t>> withStatsOf(const LoadedRom& a, const LoadedRom& b) {
+    if (a.revision() != b.revision()) {
+        FieldStore valuesOfB = b.fields;
+        return encodeFields(valuesOfB, *a.anchors, a.image);
     }
-    std::vector<std::uint8_t> bytes = copyOf(a);
-    const std::vector<bool> stats = statsBytesOf(anchorsOfA);
+    std::vector<std::uint8_t> bytes(a.image.bytes().begin(), a.image.bytes().end());
+    const std::vector<bool> stats = statsBytesOf(*a.anchors);
     for (std::size_t offset = 0; offset < stats.size(); ++offset) {
+        // Both hold every table of the revision, so both reach every offset of its stats.
         if (stats[offset]) {
-            // Both hold every table of the revision, so both reach every offset of its stats.
-            bytes.at(offset) = b.byteAt(offset);
+            bytes.at(offset) = b.image.byteAt(offset);
         }
     }
     return bytes;
 }
 
-PatchResult makeStatsPatch(PatchKind kind, const RomImage& a, const AnchorSet& anchorsOfA,
-                           const RomImage& b, const AnchorSet& anchorsOfB) {
-    return makePatch(kind, a.bytes(), withStatsOf(a, anchorsOfA, b, anchorsOfB));
+Outcome<std::vector<std::uint8_t>> makeStatsPatch(PatchKind kind, const LoadedRom& a,
+                                                  const LoadedRom& b) {
+    return patchTo(kind, a.image, withStatsOf(a, b));
 }
 
-PatchResult makeModPatch(PatchKind kind, const RomImage& clean, const AnchorSet& anchors,
-                         FieldStore& store) {
-    return makePatch(kind, clean.bytes(), encodedInto(copyOf(clean), store, anchors));
+Outcome<std::vector<std::uint8_t>> makeModPatch(PatchKind kind, const LoadedRom& clean,
+                                                FieldStore& fields) {
+    return patchTo(kind, clean.image, encodeFields(fields, *clean.anchors, clean.image));
 }
 
 } // namespace vexilon

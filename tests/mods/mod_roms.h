@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/flows/load_flow.h"
 #include "core/mods/stats_bytes.h"
 #include "core/rom/field_value.h"
 
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 // ROMs for the tests of mods, built from the scrambled ROMs of the patch tests.
@@ -26,6 +29,15 @@ inline Bytes canonicalRom(RomRevision revision, std::uint32_t seed) {
     const Bytes scrambled = scrambledRomBytes(revision, seed);
     const AnchorSet& anchors = *anchorSetFor(revision);
     return encodeAll(scrambled, decodeAll(scrambled, anchors), anchors);
+}
+
+// The bytes as "view" loads them; throws for bytes that do not load.
+inline LoadedRom loaded(const Bytes& bytes) {
+    Outcome<LoadedRom> rom = loadImage(RomImage(bytes));
+    if (!rom) {
+        throw std::runtime_error("the fixture does not load: " + textOf(rom.error()));
+    }
+    return std::move(*rom);
 }
 
 // The offsets that hold no stats at the anchors, up to the end of the bytes.

@@ -47,11 +47,11 @@ TEST_P(PatchFieldsTest, SetsExactlyTheFieldsThePatchChangesAndCountsTheRest) {
     const PatchResult patch = makePatch(kind, clean, modded);
     ASSERT_TRUE(patch.ok());
 
-    const PatchFields fields = fieldsFromPatch(RomImage(clean), anchors, patch.bytes, "mod");
-    ASSERT_TRUE(fields.ok()) << *fields.error;
-    EXPECT_EQ(fields.fields.name, "mod");
-    EXPECT_EQ(entriesOf(fields.fields), expected);
-    EXPECT_EQ(fields.fields.bytesOutsideStats, 3u);
+    const Outcome<ModFields> fields = fieldsFromPatch(testing::loaded(clean), patch.bytes, "mod");
+    ASSERT_TRUE(fields) << patchFaultText(fields.error(), "mod");
+    EXPECT_EQ(fields->name, "mod");
+    EXPECT_EQ(entriesOf(*fields), expected);
+    EXPECT_EQ(fields->bytesOutsideStats, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PatchFieldsTest,
@@ -64,7 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PatchFieldsTest,
                          });
 
 TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {
-    const AnchorSet& anchors = *anchorSetFor(RomRevision::RevisionA);
     const Bytes clean = testing::canonicalRom(RomRevision::RevisionA, 4);
     Bytes other = clean;
     other[20] ^= 1;
@@ -76,22 +75,25 @@ TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {
     const struct {
         const char* name;
         Bytes patch;
+        Fault fault;
         std::string error;
     } cases[] = {
         // The reader's own reason, under the patch's name.
-        {"AnotherRomsBps", forOther, "mod: " + *applyBps(clean, forOther).error},
-        {"NoSignature", makePatch(PatchKind::Ips, clean, unsigned_).bytes,
+        {"AnotherRomsBps", forOther, Fault::PatchNotApplied,
+         "mod: " + *applyBps(clean, forOther).error},
+        {"NoSignature", makePatch(PatchKind::Ips, clean, unsigned_).bytes, Fault::UnknownRom,
          "mod: the patch makes a ROM that does not load"},
-        {"ShortOfTheTables", makePatch(PatchKind::Bps, clean, shortened).bytes,
+        {"ShortOfTheTables", makePatch(PatchKind::Bps, clean, shortened).bytes, Fault::RomTruncated,
          "mod: the patch makes a ROM that does not load"},
-        {"NoPatch", Bytes{'{', '}'},
+        {"NoPatch", Bytes{'{', '}'}, Fault::PatchNotApplied,
          "mod: neither an IPS patch (\"PATCH\") nor a BPS patch (\"BPS1\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PatchFields fields = fieldsFromPatch(RomImage(clean), anchors, c.patch, "mod");
-        ASSERT_FALSE(fields.ok());
-        EXPECT_EQ(*fields.error, c.error);
+        const Outcome<ModFields> fields = fieldsFromPatch(testing::loaded(clean), c.patch, "mod");
+        ASSERT_FALSE(fields);
+        EXPECT_EQ(fields.error().fault, c.fault);
+        EXPECT_EQ(patchFaultText(fields.error(), "mod"), c.error);
     }
 }
 

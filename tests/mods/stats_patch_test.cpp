@@ -15,15 +15,19 @@ using testing::Bytes;
 
 // The target as other patching tools would make it of the source, checked by the core's own
 // reader as well.
-Bytes appliedApart(PatchKind kind, const Bytes& source, const PatchResult& patch) {
-    EXPECT_TRUE(patch.ok());
-    const AppliedPatch ours = applyPatch(source, patch.bytes);
+Bytes appliedApart(PatchKind kind, const Bytes& source, const Outcome<Bytes>& made) {
+    if (!made) {
+        ADD_FAILURE() << textOf(made.error());
+        return {};
+    }
+    const Bytes& patch = *made;
+    const AppliedPatch ours = applyPatch(source, patch);
     EXPECT_TRUE(ours.ok()) << *ours.error;
     Bytes target = source;
     if (kind == PatchKind::Ips) {
-        (void)testing::applyIps(patch.bytes, target);
+        (void)testing::applyIps(patch, target);
     } else {
-        target = testing::applyBps(patch.bytes, source);
+        target = testing::applyBps(patch, source);
     }
     EXPECT_EQ(ours.bytes, target);
     return target;
@@ -71,8 +75,8 @@ TEST_P(StatsPatchTest, GivesAOfBsStatsAndLeavesEveryOtherByteOfA) {
                                       : testing::scrambledRomBytes(pair.revisionOfB, 6);
     b.resize(b.size() + 100, 0xEE);
 
-    const Bytes applied = appliedApart(
-        kind, a, makeStatsPatch(kind, RomImage(a), anchorsOfA, RomImage(b), anchorsOfB));
+    const Bytes applied =
+        appliedApart(kind, a, makeStatsPatch(kind, testing::loaded(a), testing::loaded(b)));
     expectSameFields(applied, anchorsOfA, b, anchorsOfB);
     expectOnlyStatsChanged(a, applied, anchorsOfA);
 }
@@ -109,7 +113,7 @@ TEST_P(ModPatchTest, TurnsTheCleanRomIntoTheRomPatchedInRounds) {
     const Bytes secondRound = testing::encodeAll(firstRound, store, anchors);
 
     const Bytes applied =
-        appliedApart(kind, clean, makeModPatch(kind, RomImage(clean), anchors, store));
+        appliedApart(kind, clean, makeModPatch(kind, testing::loaded(clean), store));
     EXPECT_EQ(applied, secondRound);
     EXPECT_EQ(store.text(278), "99");
     expectOnlyStatsChanged(clean, applied, anchors);
