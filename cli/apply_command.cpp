@@ -5,11 +5,17 @@
 #include "cli/output_file.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
-#include "core/patch/bps_patch.h"
-#include "core/patch/ips_patch.h"
+#include "core/mods/mod_combine.h"
+#include "core/mods/mod_file.h"
+#include "core/mods/patch_fields.h"
+#include "core/patch/patch_kind.h"
+#include "core/rom/field_value.h"
 #include "core/stats/stats_input.h"
+#include "core/tables/field_catalog.h"
 #include "core/tables/table_order.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,11 +35,13 @@ void reportBounded(const CliContext& context, const FieldStore::Texts& before,
 }
 
 // "patch rom" on the loaded ROM's own file: the same checks, commit and messages as the window's.
-bool patchInPlace(const CliContext& context, LoadedRom& rom, const std::string& path) {
+// Gives what the file holds now, or nothing when the patch failed.
+std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
+                                     const std::string& path) {
     const FieldStore::Texts edited = rom.fields.texts();
     if (Outcome<void> named = checkRomPath(context.files, path); !named) {
         context.report(textWithReason(named.error()));
-        return false;
+        return std::nullopt;
     }
     RomState state{rom.image, rom.anchors, path};
     const Outcome<void> committed = commitPatch(rom.fields, state, context.files, path);
@@ -43,7 +51,10 @@ bool patchInPlace(const CliContext& context, LoadedRom& rom, const std::string& 
         context.report(textWithReason(committed.error()));
     }
     reportBounded(context, edited, rom.fields);
-    return committed.has_value();
+    if (!committed) {
+        return std::nullopt;
+    }
+    return state.image;
 }
 
 // The patch from the ROM as it is to the patched bytes, written to its file.
@@ -55,63 +66,183 @@ bool writePatch(const CliContext& context, const std::string& path, const PatchR
     return writeOutputFile(context, path, patch.bytes);
 }
 
-// The stats document's fault in the tool's words.
-void reportStatsFault(const CliContext& context, const std::string& path, const Failure& failure) {
+// The patched ROM, or the patch to it from the ROM as it is, to the file -o, --ips or --bps names.
+bool writeOutput(const CliContext& context, const ApplyOptions& options,
+                 std::span<const std::uint8_t> original, std::span<const std::uint8_t> patched) {
+    if (!options.output.empty()) {
+        return writeOutputFile(context, options.output, patched);
+    }
+    if (!options.ips.empty()) {
+        return writePatch(context, options.ips, makePatch(PatchKind::Ips, original, patched));
+    }
+    return writePatch(context, options.bps, makePatch(PatchKind::Bps, original, patched));
+}
+
+// An input's fault in the tool's words.
+void reportInputFault(const CliContext& context, const std::string& path, const Failure& failure) {
     switch (failure.fault) {
+    case Fault::StatsNameUnknown:
+        context.report(path +
+                       ": the name ends in neither .json nor .csv; give --format json or csv");
+        break;
     case Fault::StatsTooLarge:
         context.report("STATS is larger than 1 MiB");
         break;
     case Fault::CantReadStats:
         context.report(path + ": cant read file" + reasonSuffix(failure.reason));
         break;
-    default:
+    case Fault::StatsMalformed:
         context.report(failure.detail);
         break;
+    case Fault::PatchNotApplied:
+        context.report(patchFaultText(failure, path));
+        break;
+    default:
+        // The patched ROM's own fault, then whose patch made it.
+        context.report(textWithReason(failure));
+        context.report(patchFaultText(failure, path));
+        break;
     }
+}
+
+// An input's text as a conflict names it: plain decimal as it is, any other text quoted.
+std::string givenText(const FieldConflict::Given& given) {
+    const bool plain = formatFieldValue(parseFieldValue(given.text)) == given.text;
+    return given.name + " " + (plain ? given.text : quotedText(given.text));
+}
+
+// "58 Weapon damage / normal / L1: mod1.ips 99, mod2.bps 50".
+std::string conflictLine(const FieldConflict& conflict) {
+    std::string line = std::to_string(conflict.id) + " " + fieldLabel(conflict.id) + ":";
+    for (std::size_t i = 0; i < conflict.given.size(); ++i) {
+        line += (i == 0 ? " " : ", ") + givenText(conflict.given[i]);
+    }
+    return line;
+}
+
+// Every field whose stored value differs between the loaded ROM and the patched bytes, as diff
+// lists them: what a view of the patched ROM would show, read from the bytes themselves.
+void listChanges(const CliContext& context, const LoadedRom& rom, const FieldStore::Texts& loaded,
+                 const RomImage& patched) {
+    FieldStore after;
+    decodeAllTables(patched, *rom.anchors, after);
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        const std::string& before = FieldStore::textIn(loaded, id);
+        if (before != after.text(id)) {
+            context.out << changeLine(id, before, after.text(id)) << '\n';
+        }
+    }
+}
+
+// The bytes each patch changes that apply leaves to a patcher, named when there are several inputs.
+void listBytesNotApplied(const CliContext& context, const std::vector<ModFields>& inputs) {
+    for (const ModFields& input : inputs) {
+        const std::size_t outside = input.bytesOutsideStats;
+        if (outside == 0) {
+            continue;
+        }
+        context.out << "and " << outside << (outside == 1 ? " byte" : " bytes")
+                    << " outside the stats" << (inputs.size() > 1 ? " of " + input.name : "")
+                    << " not applied\n";
+    }
+}
+
+// The inputs read before the ROM, so that a bad document is told before anything is loaded.
+std::optional<std::vector<ModFile>> readInputs(const ApplyOptions& options,
+                                               const CliContext& context) {
+    const std::optional<StatsFormat> format =
+        options.format.empty() ? std::nullopt : formatFromName(options.format);
+    std::vector<ModFile> files;
+    for (const std::string& path : options.stats) {
+        Outcome<ModFile> file = readModFile(context.files, path, format, path);
+        if (!file) {
+            reportInputFault(context, path, file.error());
+            return std::nullopt;
+        }
+        files.push_back(std::move(*file));
+    }
+    return files;
+}
+
+// The outputs that must not overwrite the ROM or an input.
+bool outputsAreApart(const ApplyOptions& options, const CliContext& context) {
+    for (const std::string* output : {&options.output, &options.ips, &options.bps}) {
+        if (!output->empty() && isSameFile(*output, options.rom)) {
+            context.report(*output + ": is the rom itself; leave out -o, --ips and --bps to "
+                                     "patch it in place");
+            return false;
+        }
+        for (const std::string& input : options.stats) {
+            // An input may be the user's only copy of a mod.
+            if (!output->empty() && isSameFile(*output, input)) {
+                context.report(*output + ": is the stats file itself, which apply does not "
+                                         "overwrite");
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 int runApply(const ApplyOptions& options, const CliContext& context) {
-    const std::optional<StatsFormat> format =
-        options.format.empty() ? formatFromPath(options.stats) : formatFromName(options.format);
-    if (!format) {
-        context.report(options.stats +
-                       ": the name ends in neither .json nor .csv; give --format json or csv");
+    if (!outputsAreApart(options, context)) {
         return kExitUsage;
     }
-    for (const std::string* output : {&options.output, &options.ips, &options.bps}) {
-        if (!output->empty() && isSameFile(*output, options.rom)) {
-            context.report(*output + ": is the rom itself; leave out -o, --ips and --bps to "
-                                     "patch it in place");
-            return kExitUsage;
-        }
-        // The stats may be the user's only copy of a mod's values.
-        if (!output->empty() && isSameFile(*output, options.stats)) {
-            context.report(*output + ": is the stats file itself, which apply does not overwrite");
-            return kExitUsage;
-        }
-    }
-    const Outcome<StatsInput> entries =
-        readStats(context.files, options.stats, *format, options.stats);
-    if (!entries) {
-        reportStatsFault(context, options.stats, entries.error());
+    std::optional<std::vector<ModFile>> files = readInputs(options, context);
+    if (!files) {
         return kExitUsage;
     }
+    const bool anyPatch =
+        std::ranges::any_of(*files, [](const ModFile& file) { return file.patch.has_value(); });
 
     std::optional<LoadedRom> rom = loadReported(context, options.rom);
     if (!rom) {
         return kExitFailure;
     }
+    std::vector<ModFields> inputs;
+    for (ModFile& file : *files) {
+        const std::string path = file.stats.name;
+        Outcome<ModFields> fields = fieldsOfModFile(std::move(file), *rom);
+        if (!fields) {
+            reportInputFault(context, path, fields.error());
+            return kExitUsage;
+        }
+        inputs.push_back(std::move(*fields));
+    }
+    const CombinedMods combined = combineMods(inputs);
+    if (!combined.conflicts.empty() && !options.preferLast) {
+        context.report(std::to_string(combined.conflicts.size()) +
+                       (combined.conflicts.size() == 1 ? " field is" : " fields are") +
+                       " set to different values, nothing was written; --prefer-last takes the "
+                       "later input's");
+        for (const FieldConflict& conflict : combined.conflicts) {
+            context.err << conflictLine(conflict) << '\n';
+        }
+        return kExitUsage;
+    }
+    for (const FieldConflict& conflict : combined.conflicts) {
+        context.err << "overridden: " << conflictLine(conflict) << '\n';
+    }
+
     const FieldStore::Texts loaded = rom->fields.texts();
-    for (const StatsEntry& entry : entries->entries) {
+    for (const StatsEntry& entry : combined.entries) {
         rom->fields.setText(entry.id, entry.text);
     }
 
     const bool toOtherFile =
         !options.output.empty() || !options.ips.empty() || !options.bps.empty();
     if (!toOtherFile && !options.dryRun) {
-        return patchInPlace(context, *rom, options.rom) ? kExitSuccess : kExitFailure;
+        const std::optional<RomImage> written = patchInPlace(context, *rom, options.rom);
+        if (!written) {
+            return kExitFailure;
+        }
+        if (anyPatch) {
+            listChanges(context, *rom, loaded, *written);
+            listBytesNotApplied(context, inputs);
+        }
+        return context.outputWritten() ? kExitSuccess : kExitFailure;
     }
 
     // The fields encoded into the ROM as loaded, with the bounds of the real patch; the ROM's own
@@ -128,28 +259,16 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     }
     const RomImage patched(std::move(*encoded));
 
-    if (options.dryRun) {
-        // What a view of the patched ROM would show, read from the patched bytes themselves.
-        FieldStore after;
-        decodeAllTables(patched, *rom->anchors, after);
-        for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-            const std::string& before = FieldStore::textIn(loaded, id);
-            if (before != after.text(id)) {
-                context.out << changeLine(id, before, after.text(id)) << '\n';
-            }
-        }
-        return context.outputWritten() ? kExitSuccess : kExitFailure;
+    if (!options.dryRun && !writeOutput(context, options, rom->image.bytes(), patched.bytes())) {
+        return kExitFailure;
     }
-    const std::span<const std::uint8_t> original = rom->image.bytes();
-    bool written = true;
-    if (!options.output.empty()) {
-        written = writeOutputFile(context, options.output, patched.bytes());
-    } else if (!options.ips.empty()) {
-        written = writePatch(context, options.ips, makeIpsPatch(original, patched.bytes()));
-    } else {
-        written = writePatch(context, options.bps, makeBpsPatch(original, patched.bytes()));
+    if (options.dryRun || anyPatch) {
+        listChanges(context, *rom, loaded, patched);
     }
-    return written ? kExitSuccess : kExitFailure;
+    if (anyPatch) {
+        listBytesNotApplied(context, inputs);
+    }
+    return context.outputWritten() ? kExitSuccess : kExitFailure;
 }
 
 } // namespace vexilon

@@ -65,9 +65,13 @@ void configureApply(CLI::App& command, CliOptions& options) {
     command.add_option("ROM", o.rom, "the .nes file, patched in place unless told otherwise")
         ->required();
     command
-        .add_option("STATS", o.stats, "the fields to set, as export writes them (.json or .csv)")
-        ->required();
-    command.add_option("--format", o.format, "json or csv (default: from the ending of STATS)")
+        .add_option("STATS", o.stats,
+                    "stats documents (.json, .csv) or IPS/BPS patches, one or more")
+        ->required()
+        ->check(kFileName);
+    command
+        .add_option("--format", o.format,
+                    "json or csv for every document (default: from the ending of each name)")
         ->check(CLI::IsMember({"json", "csv"}));
     CLI::Option* output =
         command.add_option("-o,--output", o.output, "write the patched rom to a new file")
@@ -85,6 +89,8 @@ void configureApply(CLI::App& command, CliOptions& options) {
     ips->excludes(bps);
     command.add_flag("--dry-run", o.dryRun,
                      "write nothing; list the fields whose stored value would change");
+    command.add_flag("--prefer-last", o.preferLast,
+                     "where STATS set a field to different values, take the later one's");
     command.footer(
         "STATS as JSON: {\"fields\": [{\"id\": 58, \"value\": 128}, ...]}; as CSV: a header with\n"
         "the columns id and value, then one line a field. Labels and the revision are not read.\n"
@@ -92,7 +98,16 @@ void configureApply(CLI::App& command, CliOptions& options) {
         "field's text exactly as typed in the window (\"$1F\" is 31, \" 12\" is 12). Fields not\n"
         "listed keep the value loaded. A text that a bound rewrites is reported as \"bounded: "
         "...\".\n"
-        "Exit codes: 0 success, 1 the action failed, 2 usage error or bad STATS input.");
+        "A STATS that begins with \"PATCH\" (IPS) or \"BPS1\" (BPS) is a patch, whatever its "
+        "name:\n"
+        "it sets the fields whose values it changes in ROM, which are listed as diff lists them.\n"
+        "The bytes it changes outside the stats are counted in a last line \"and N bytes outside\n"
+        "the stats not applied\" and left to a patcher, with exit code 0.\n"
+        "Several STATS are combined field by field: a field that two set to different values is\n"
+        "listed with each one's value and nothing is written (exit code 2), unless --prefer-last\n"
+        "takes the later one's and lists what it overrode.\n"
+        "Exit codes: 0 success, 1 the action failed, 2 usage error, bad STATS input, a PATCH\n"
+        "that does not apply or STATS in conflict.");
 }
 
 void configureDiff(CLI::App& command, CliOptions& options) {
@@ -101,13 +116,23 @@ void configureDiff(CLI::App& command, CliOptions& options) {
         "name;\n"
         "it is applied to ROM_A in memory, and the bytes it changes that no stat table holds are\n"
         "counted in a last line \"and N bytes outside the stats\".\n"
+        "--ips and --bps write the patch that gives ROM_A the stats of the ROM ROM_B and leaves\n"
+        "every other byte of ROM_A as it is: a mod to share, made from a clean and a modded ROM.\n"
         "Exit codes as diff(1): 0 the same values, 1 some differ, 2 trouble (a patch that does\n"
-        "not apply included).");
-    command.add_option("ROM_A", options.diff.romA, "the first .nes file")->required();
-    command
-        .add_option("ROM_B", options.diff.romB,
-                    "the second .nes file, or an IPS or BPS patch of ROM_A")
+        "not apply, or one that could not be written, included).");
+    DiffOptions& o = options.diff;
+    command.add_option("ROM_A", o.romA, "the first .nes file")->required();
+    command.add_option("ROM_B", o.romB, "the second .nes file, or an IPS or BPS patch of ROM_A")
         ->required();
+    CLI::Option* ips =
+        command.add_option("--ips", o.ips, "write an IPS patch of the stats from ROM_A to ROM_B")
+            ->type_name("OUT.ips")
+            ->check(kFileName);
+    CLI::Option* bps =
+        command.add_option("--bps", o.bps, "write a BPS patch of the stats from ROM_A to ROM_B")
+            ->type_name("OUT.bps")
+            ->check(kFileName);
+    ips->excludes(bps);
 }
 
 // Whatever ran out, no file was left half written: every write goes through a commit.
@@ -131,7 +156,7 @@ const std::array<CommandEntry, 4> kCommands{{
      [](const CliOptions& o, const CliContext& c) { return runShow(o.show, c); }},
     {"export", "print every field of ROM, ascending by id, as JSON or CSV", configureExport,
      [](const CliOptions& o, const CliContext& c) { return runExport(o.exportFields, c); }},
-    {"apply", "set the fields that STATS lists and patch ROM as \"patch rom\" does", configureApply,
+    {"apply", "set the fields that STATS set and patch ROM as \"patch rom\" does", configureApply,
      [](const CliOptions& o, const CliContext& c) { return runApply(o.apply, c); }},
     {"diff", "list the fields that differ from ROM_A in ROM_B, a ROM or a patch", configureDiff,
      [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }, kExitUsage},
@@ -145,9 +170,9 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
     // On Windows CLI11 would read "/path/a.nes" as an option; paths there take either slash, and
     // options are --long and -s on every system. Subcommands made after this inherit it.
     app.allow_windows_style_options(false);
-    app.footer("Exit codes: 0 success, 1 the action failed, 2 usage error, bad STATS input or a\n"
-               "PATCH that does not apply; diff: 0 same, 1 different, 2 trouble. Run a command\n"
-               "with --help for its options.");
+    app.footer("Exit codes: 0 success, 1 the action failed, 2 usage error, bad STATS input, a\n"
+               "PATCH that does not apply or STATS in conflict; diff: 0 same, 1 different, 2\n"
+               "trouble. Run a command with --help for its options.");
 
     // A run names its command first; only that one's options are built, as the others' would
     // only be torn down again. Help and a first word that names no command see them all.

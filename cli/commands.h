@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 
 #include <string>
+#include <vector>
 
 namespace vexilon {
 
@@ -22,18 +23,24 @@ struct ExportOptions {
 
 struct ApplyOptions {
     std::string rom;
-    std::string stats;
-    // Empty: taken from the ending of the stats file's name.
+    // Stats documents and patches in any mix, combined field by field.
+    std::vector<std::string> stats;
+    // Empty: taken from the ending of each stats file's name.
     std::string format;
     std::string output;
     std::string ips;
     std::string bps;
     bool dryRun = false;
+    // A field that inputs set to different values takes the later input's instead of stopping.
+    bool preferLast = false;
 };
 
 struct DiffOptions {
     std::string romA;
     std::string romB;
+    // The patch that makes ROM_A's stats into ROM_B's, written when a name is given.
+    std::string ips;
+    std::string bps;
 };
 
 // Each returns the exit code; every fault has been reported on the context's error stream.

@@ -5,6 +5,7 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "core/mods/stats_bytes.h"
+#include "core/mods/stats_patch.h"
 #include "core/patch/patch_kind.h"
 
 namespace vexilon {
@@ -50,6 +51,35 @@ void nameTheFile(const CliContext& context, const std::string& path, std::string
     }
 }
 
+// The stats patch from A to B, to the file --ips or --bps names; true when none was asked for.
+bool writeStatsPatch(const DiffOptions& options, const CliContext& context, const LoadedRom& a,
+                     const LoadedRom& b) {
+    if (options.ips.empty() && options.bps.empty()) {
+        return true;
+    }
+    const bool ips = !options.ips.empty();
+    const std::string& output = ips ? options.ips : options.bps;
+    const Outcome<std::vector<std::uint8_t>> patch =
+        makeStatsPatch(ips ? PatchKind::Ips : PatchKind::Bps, a, b);
+    if (!patch) {
+        context.report(textWithReason(patch.error()));
+        return false;
+    }
+    return writeOutputFile(context, output, *patch);
+}
+
+// An output that is one of the two files would overwrite what the patch is made from.
+bool outputApart(const DiffOptions& options, const CliContext& context) {
+    for (const std::string* output : {&options.ips, &options.bps}) {
+        if (!output->empty() &&
+            (isSameFile(*output, options.romA) || isSameFile(*output, options.romB))) {
+            context.report(*output + ": is ROM_A or ROM_B itself, which diff does not overwrite");
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int runDiff(const DiffOptions& options, const CliContext& context) {
@@ -57,6 +87,9 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     constexpr int kSame = 0;
     constexpr int kDifferent = 1;
     constexpr int kTrouble = 2;
+    if (!outputApart(options, context)) {
+        return kTrouble;
+    }
     const std::optional<LoadedRom> a = loadReported(context, options.romA);
     if (!a) {
         // The two names given the wrong way round are the likelier fault.
@@ -68,6 +101,11 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     }
     GivenFile second = givenFileOf(context.files, options.romB);
     const bool patch = second.patch;
+    if (patch && (!options.ips.empty() || !options.bps.empty())) {
+        nameTheFile(context, options.romB,
+                    "a patch already; --ips and --bps make one from two ROMs");
+        return kTrouble;
+    }
     const bool read = second.bytes.has_value();
     const std::optional<LoadedRom> b =
         patch ? loadPatched(context, *a, options.romB, *second.bytes)
@@ -101,7 +139,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
                         << " outside the stats\n";
         }
     }
-    if (!context.outputWritten()) {
+    if (!writeStatsPatch(options, context, *a, *b) || !context.outputWritten()) {
         return kTrouble;
     }
     return different ? kDifferent : kSame;

@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "cli/loaded_rom.h"
 #include "core/flows/rom_state.h"
+#include "core/mods/mod_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace vexilon {
-
-// An IPS patch addresses 16 MiB; a BPS patch that spells out every byte of the largest ROM the
-// tool loads is a little over that ROM's size. A larger file is no patch and is not read.
-inline constexpr std::int64_t kMaxPatchFileSize = 2 * kMaxRomFileSize;
 
 // The ROM as the patch would make it, applied in memory and loaded as the ROM's own file would
 // be; the ROM's file is not touched. On failure the reason has been reported

@@ -28,6 +28,7 @@ TEST(ProcessTest, ExitCodesReachTheShell) {
     testing::scrambledRom(RomRevision::RevisionB, 9).writeTo(b);
     testing::writeText(dir / "good.json", R"({"fields": [{"id": 58, "value": 7}]})");
     testing::writeText(dir / "bad.json", R"({"fields": [{"id": 58, "value": true}]})");
+    testing::writeText(dir / "other.json", R"({"fields": [{"id": 58, "value": 8}]})");
     const std::string d = "'" + dir.path().string() + "/";
 
     struct Case {
@@ -41,6 +42,10 @@ TEST(ProcessTest, ExitCodesReachTheShell) {
         {"show " + d + "missing.nes'", 1},
         {"apply " + d + "a.nes' " + d + "bad.json'", 2},
         {"apply " + d + "a.nes' " + d + "good.json' --ips " + d + "p.ips'", 0},
+        {"apply " + d + "a.nes' " + d + "p.ips' " + d + "other.json' --dry-run", 2},
+        {"apply " + d + "a.nes' " + d + "p.ips' " + d + "other.json' --dry-run --prefer-last", 0},
+        {"diff " + d + "a.nes' " + d + "b.nes' --bps " + d + "b.bps'", 1},
+        {"apply " + d + "a.nes' " + d + "b.bps' --dry-run", 0},
         {"diff " + d + "a.nes' " + d + "a.nes'", 0},
         {"diff " + d + "a.nes' " + d + "b.nes'", 1},
         {"diff " + d + "a.nes' " + d + "missing.nes'", 2},

@@ -1,0 +1,40 @@
+#include "core/mods/mod_file.h"
+
+#include "core/files/document_files.h"
+#include "core/flows/stats_flows.h"
+#include "core/mods/patch_fields.h"
+#include "core/patch/patch_kind.h"
+
+#include <utility>
+
+namespace vexilon {
+
+Outcome<ModFile> readModFile(FileService& files, const std::string& path,
+                             std::optional<StatsFormat> format, std::string name) {
+    // A file that cannot be read as a patch is told about as the stats document it then is.
+    Expected<std::vector<std::uint8_t>, DocumentFailure> document =
+        readDocument(files, path, kMaxPatchFileSize);
+    if (document && patchKindOf(*document)) {
+        return ModFile{{std::move(name), {}, 0}, std::move(*document)};
+    }
+    if (!format) {
+        format = formatFromPath(path);
+    }
+    if (!format) {
+        return failed(Fault::StatsNameUnknown);
+    }
+    Outcome<StatsInput> input = readStats(files, path, *format, name);
+    if (!input) {
+        return Unexpected(std::move(input).error());
+    }
+    return ModFile{{std::move(name), std::move(input->entries), 0}, std::nullopt};
+}
+
+Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom) {
+    if (!file.patch) {
+        return std::move(file.stats);
+    }
+    return fieldsFromPatch(rom, *file.patch, std::move(file.stats.name));
+}
+
+} // namespace vexilon
