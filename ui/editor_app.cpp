@@ -288,8 +288,16 @@ void EditorApp::showHelp() {
     m_dialogs->message(&m_window, QStringLiteral("Vexilon stats editor help"), helpText(), {});
 }
 
+// Where the system's file service keeps a backup that the rom's folder takes no new file for.
+#ifdef Q_OS_WIN
+constexpr char kBackupFolder[] = "%LOCALAPPDATA%\\vexilon-stats-editor\\backups\\";
+#else
+constexpr char kBackupFolder[] = "$XDG_STATE_HOME/vexilon-stats-editor/backups/ "
+                                 "(~/.local/state/vexilon-stats-editor/backups/ by default)";
+#endif
+
 QString helpText() {
-    return QStringLiteral(
+    const QString text = QStringLiteral(
         "Tints of a field:\n"
         "yellow: edited, not yet patched into the rom file\n"
         "violet: no plain number; patch rom writes it as the number its tooltip names (abc as 0)\n"
@@ -307,10 +315,9 @@ QString helpText() {
         "\n"
         "Backups:\n"
         "A patch that cannot put a new copy in the rom's place writes into the rom behind a "
-        "complete backup beside it, or, where its folder takes no new file, under "
-        "$XDG_STATE_HOME/vexilon-stats-editor/backups/ (~/.local/state/vexilon-stats-editor/"
-        "backups/ by default). The backup goes once the patch is complete; a message names it "
-        "when it has to stay.");
+        "complete backup beside it, or, where its folder takes no new file, under %1. The "
+        "backup goes once the patch is complete; a message names it when it has to stay.");
+    return text.arg(QLatin1String(kBackupFolder));
 }
 
 void EditorApp::keepingFocus(const std::function<void()>& action) {

@@ -257,10 +257,15 @@ TEST_F(Edits, AltAndAnArrowMoveTheFocusToTheNeighbouringFieldAndF1Helps) {
     EXPECT_EQ(text(58), "10"); // moving never steps a value
 
     keys(QKeySequence(Qt::Key_F1));
+#ifdef _WIN32
+    const char* const backups = "vexilon-stats-editor\\backups\\";
+#else
+    const char* const backups = "vexilon-stats-editor/backups/";
+#endif
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages.front().title, "Vexilon stats editor help");
     for (const char* told : {"yellow", "violet", "orange", "salmon", "Ctrl+Shift+R", "Alt",
-                             "Page Up", "F1", "vexilon-stats-editor/backups/"}) {
+                             "Page Up", "F1", backups}) {
         EXPECT_NE(m_messages.front().text.find(told), std::string::npos) << told;
     }
 }
