@@ -295,10 +295,11 @@ constexpr bool everyControlFitsItsKind() {
 }
 static_assert(everyControlFitsItsKind(), "every numeric field has exactly one spin box");
 
-constexpr std::array<ControlSpec, 3> kShareButtons{{
+constexpr std::array<ControlSpec, 4> kShareButtons{{
     {kExportPatchButtonId, ControlKind::PushButton, 510, 20, 100, 30, "export patch"},
     {kExportStatsButtonId, ControlKind::PushButton, 620, 20, 100, 30, "export stats"},
     {kImportStatsButtonId, ControlKind::PushButton, 730, 20, 100, 30, "import stats"},
+    {kCompareButtonId, ControlKind::PushButton, 840, 20, 100, 30, "compare with"},
 }};
 
 } // namespace

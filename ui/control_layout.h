@@ -37,16 +37,18 @@ inline constexpr FieldId kPatchButtonId = 281;
 inline constexpr FieldId kExportPatchButtonId = 282;
 inline constexpr FieldId kExportStatsButtonId = 283;
 inline constexpr FieldId kImportStatsButtonId = 284;
+// Sets the clean ROM that the fields are compared with and a whole mod is exported against.
+inline constexpr FieldId kCompareButtonId = 285;
 // One past the highest control number.
-inline constexpr FieldId kControlNumberLimit = kImportStatsButtonId + 1;
+inline constexpr FieldId kControlNumberLimit = kCompareButtonId + 1;
 
 inline constexpr std::size_t kControlCount = 266;
 
 // Every control of the editor's own layout in creation order, which is also the Tab order.
 [[nodiscard]] std::span<const ControlSpec> controlLayout() noexcept;
 
-// The buttons that share a mod, created after every control of the layout so that the Tab order
-// among those stays as it is.
+// The buttons that share a mod and the one that sets a clean ROM, created after every control of
+// the layout so that the Tab order among those stays as it is.
 [[nodiscard]] std::span<const ControlSpec> shareButtons() noexcept;
 
 } // namespace vexilon

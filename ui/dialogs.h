@@ -51,6 +51,9 @@ public:
     // Asked before the window closes, or a load replaces the fields, while they hold unpatched
     // edits.
     [[nodiscard]] virtual CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) = 0;
+    // Asked when "compare with" is clicked while the fields are compared with a clean ROM: true
+    // stops comparing.
+    [[nodiscard]] virtual bool askStopComparing(QWidget* parent, const QString& cleanName) = 0;
 };
 
 } // namespace vexilon

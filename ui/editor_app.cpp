@@ -1,6 +1,8 @@
 #include "ui/editor_app.h"
 
+#include "core/flows/failure.h"
 #include "core/flows/load_flow.h"
+#include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/rom/field_value.h"
 #include "core/rom/rom_revision.h"
@@ -9,6 +11,7 @@
 #include "ui/edit_keys.h"
 #include "ui/field_spin_box.h"
 #include "ui/field_tooltip.h"
+#include "ui/file_dialog_rules.h"
 #include "ui/platform_dialogs.h"
 #include "ui/status_line.h"
 
@@ -161,13 +164,16 @@ void EditorApp::connectSharing() {
         // it is written, the fields show what it writes.
         const FieldTexts before = m_store.texts();
         m_host.startAction();
-        const bool written = m_sharing.exportPatch();
+        const bool written = m_sharing.exportPatch(m_clean);
         if (written) {
             m_edits.showWrittenTexts();
         }
         m_edits.takeBounded(before);
         remarkAll();
-        reportWithRewrites(written, before);
+        reportWithRewrites(written, before,
+                           m_clean.active()
+                               ? QStringLiteral(": the whole mod against %1").arg(m_clean.name())
+                               : QString());
     });
     connectButton(kExportStatsButtonId, [this] {
         m_host.startAction();
@@ -179,6 +185,10 @@ void EditorApp::connectSharing() {
         const QString imported = m_sharing.importStats();
         report(imported.isEmpty() ? QString::fromStdString(m_host.lastMessage()) : imported);
     });
+    connectButton(kCompareButtonId, [this] { compareWithClean(); });
+    m_window.button(kCompareButtonId)
+        ->setToolTip(QStringLiteral("Compare the fields with a clean rom of the same revision, "
+                                    "and export patches against it: the whole mod"));
     m_window.button(kExportPatchButtonId)
         ->setToolTip(QStringLiteral(
             "Write the patch that patch rom would apply, as IPS or BPS (Ctrl+E); the rom stays"));
@@ -204,10 +214,10 @@ bool EditorApp::patch() {
     return m_patched;
 }
 
-void EditorApp::reportWithRewrites(bool written, const FieldTexts& before) {
+void EditorApp::reportWithRewrites(bool written, const FieldTexts& before, const QString& about) {
     QString outcome = QString::fromStdString(m_host.lastMessage());
     if (written) {
-        outcome += rewritesOf(before, m_store.texts());
+        outcome += about + rewritesOf(before, m_store.texts());
     }
     report(outcome);
 }
@@ -241,9 +251,48 @@ bool EditorApp::mayReplaceEdits(EditsAt when) {
     return false;
 }
 
+void EditorApp::compareWithClean() {
+    m_host.startAction();
+    if (m_clean.active()) {
+        if (m_dialogs->askStopComparing(&m_window, m_clean.name())) {
+            const QString name = m_clean.name();
+            m_clean.stop();
+            remarkAll();
+            report(QStringLiteral("no longer compared with %1").arg(name));
+        }
+        return;
+    }
+    const DefaultPathParts parts = splitDefaultPath(
+        m_host.pathText().empty() ? QString() : QString::fromStdString(m_host.pathText()));
+    const QStringList filters =
+        qtNameFilters(QString::fromUtf8(kChooseRomFilter.data(), kChooseRomFilter.size()));
+    const FileDialogRequest request{QStringLiteral("compare with"), parts.folder, QString(),
+                                    filters, filters.value(0)};
+    const std::string path = m_dialogs->openFileName(&m_window, request).toStdString();
+    if (path.empty()) {
+        return;
+    }
+    const Outcome<void> set = m_clean.compareWith(*m_files, path, m_state.selected);
+    if (!set) {
+        showFailure(m_host, set.error());
+        report(QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
+                                            fileNameOf(path)));
+        return;
+    }
+    remarkAll();
+    report(QStringLiteral("compared with %1").arg(m_clean.name()));
+}
+
+void EditorApp::showCleanCount() {
+    m_window.statusLine()->setCleanComparison(m_clean.active() ? m_clean.differingCount(m_store)
+                                                               : 0,
+                                              m_clean.active() ? m_clean.name() : QString());
+}
+
 void EditorApp::remark(FieldId id) {
     markField(id);
     m_window.statusLine()->setUnpatchedCount(m_edits.unpatchedCount());
+    showCleanCount();
 }
 
 void EditorApp::markField(FieldId id) {
@@ -256,6 +305,11 @@ void EditorApp::markField(FieldId id) {
                                                  : QStringLiteral("\nwill be bounded to %1"))
                    .arg(QString::fromStdString(m_edits.writtenTextOf(id)));
     }
+    const bool differs = m_clean.differs(m_store, id);
+    field->setDiffersFromClean(differs);
+    if (differs) {
+        tip += u'\n' + m_clean.toolTipLine(id);
+    }
     field->setToolTip(tip);
     field->setAccessibleDescription(tip);
 }
@@ -265,6 +319,7 @@ void EditorApp::remarkAll() {
         markField(id);
     }
     m_window.statusLine()->setUnpatchedCount(m_edits.unpatchedCount());
+    showCleanCount();
     showFileStatus();
 }
 

@@ -3,6 +3,7 @@
 #include "core/files/file_service.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
+#include "ui/clean_rom.h"
 #include "ui/dialogs.h"
 #include "ui/edit_keys.h"
 #include "ui/field_edits.h"
@@ -79,18 +80,23 @@ private:
     void report(const QString& outcome);
     void showFileStatus();
     // The message the action showed, and after a write the texts its bounds and write-back changed.
-    void reportWithRewrites(bool written, const FieldTexts& before);
+    void reportWithRewrites(bool written, const FieldTexts& before, const QString& about = {});
     void addFieldMenu(FieldId id, QMenu& menu);
     void addShortcuts();
     void showHelp();
-    // The three buttons that share a mod, and the key of "export patch".
+    // The three buttons that share a mod, "compare with", and the key of "export patch".
     void connectSharing();
+    // "compare with": sets the clean ROM the fields are compared with, or offers to stop.
+    void compareWithClean();
+    // How many fields differ from the clean ROM, on the status line.
+    void showCleanCount();
 
     // Declared in the order they are needed: the window views the store, the host drives the
     // window, so each is destroyed before what it uses.
     FieldStore m_store;
     FieldEdits m_edits{m_store};
     RomState m_state;
+    CleanRom m_clean;
     std::unique_ptr<FileService> m_files;
     std::unique_ptr<Dialogs> m_dialogs;
     MainWindow m_window;

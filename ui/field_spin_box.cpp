@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -100,6 +101,22 @@ void FieldSpinBox::setMark(FieldMark mark) {
     }
     setPalette(shown);
     lineEdit()->setPalette(shown);
+}
+
+void FieldSpinBox::setDiffersFromClean(bool differs) {
+    if (differs != m_differsFromClean) {
+        m_differsFromClean = differs;
+        update();
+    }
+}
+
+void FieldSpinBox::paintEvent(QPaintEvent* event) {
+    QAbstractSpinBox::paintEvent(event);
+    if (m_differsFromClean) {
+        // The frame's left edge, which the text never covers, in a colour no tint uses.
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, kFieldFrameWidth, height()), QColor(0, 102, 204));
+    }
 }
 
 void FieldSpinBox::focusInEvent(QFocusEvent* event) {

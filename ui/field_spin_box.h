@@ -40,6 +40,9 @@ public:
 
     void setMark(FieldMark mark);
     [[nodiscard]] FieldMark mark() const noexcept { return m_mark; }
+    // A mark of its own beside the background's: the value differs from the clean ROM's.
+    void setDiffersFromClean(bool differs);
+    [[nodiscard]] bool differsFromClean() const noexcept { return m_differsFromClean; }
 
     // Shows a text the store now holds; called by the store's listener.
     void showText(const QString& text);
@@ -61,6 +64,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The text's value (0 for a text without a number) moved by the steps and held inside the
@@ -76,6 +80,7 @@ private:
     bool m_stepping = false;
     int m_stay = 0;
     FieldMark m_mark = FieldMark::None;
+    bool m_differsFromClean = false;
 };
 
 } // namespace vexilon

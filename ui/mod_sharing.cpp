@@ -3,7 +3,10 @@
 #include "core/flows/export_patch_flow.h"
 #include "core/flows/messages.h"
 #include "core/flows/stats_flows.h"
+#include "core/mods/mod_export.h"
+#include "core/mods/patch_fields.h"
 #include "core/rom/rom_revision.h"
+#include "ui/clean_rom.h"
 #include "ui/dialogs.h"
 #include "ui/field_edits.h"
 #include "ui/file_dialog_rules.h"
@@ -86,6 +89,17 @@ std::optional<Output<Kind>> chooseOutput(Dialogs& dialogs, QWidget* parent,
     return Output<Kind>{choice.path + kind.ending, kind.kind};
 }
 
+// ", and 3 bytes outside the stats not taken", or nothing when the input changes none.
+QString notTaken(const ModFields& fields) {
+    const std::size_t outside = fields.bytesOutsideStats;
+    if (outside == 0) {
+        return {};
+    }
+    return QStringLiteral(", and %1 %2 outside the stats not taken")
+        .arg(outside)
+        .arg(outside == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+}
+
 } // namespace
 
 ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, FieldStore& store,
@@ -93,7 +107,10 @@ ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, Fie
     : m_window(window), m_dialogs(dialogs), m_host(host), m_store(store), m_edits(edits),
       m_state(state), m_files(files) {}
 
-bool ModSharing::exportPatch() {
+bool ModSharing::exportPatch(const CleanRom& clean) {
+    if (clean.active()) {
+        return exportModPatch(clean);
+    }
     // Asked for a name only when there is a patch to write there.
     if (!romLoadedFrom(m_state, m_host.pathText())) {
         showFlowMessage(m_host, messages::kNoRomLoaded);
@@ -103,6 +120,28 @@ bool ModSharing::exportPatch() {
                                      QStringLiteral("export patch"), patchKinds());
     return output && vexilon::exportPatch(m_host, m_store, m_state, m_files,
                                           output->path.toStdString(), output->kind);
+}
+
+bool ModSharing::exportModPatch(const CleanRom& clean) {
+    if (m_state.selected == nullptr) {
+        showFlowMessage(m_host, messages::kNoRomLoaded);
+        return false;
+    }
+    const auto output = chooseOutput(
+        m_dialogs, &m_window, m_host.pathText(),
+        QStringLiteral("export patch: the whole mod against %1").arg(clean.name()), patchKinds());
+    if (!output) {
+        return false;
+    }
+    const Outcome<void> written =
+        writeModPatch(m_files, m_store, clean.rom(), clean.path(), m_host.pathText(),
+                      output->path.toStdString(), output->kind);
+    if (!written) {
+        showFailure(m_host, written.error());
+        return false;
+    }
+    showFlowMessage(m_host, messages::kPatchExported);
+    return true;
 }
 
 void ModSharing::exportStats() {
@@ -120,49 +159,72 @@ void ModSharing::exportStats() {
 
 QString ModSharing::importStats() {
     const DefaultPathParts parts = besideTheRom(m_host.pathText(), statsKinds().front().ending);
-    const QString any = QStringLiteral("stats JSON or CSV (*.json *.csv)");
+    const QString any = QStringLiteral("stats or patch (*.json *.csv *.ips *.bps)");
     FileDialogRequest request{
         QStringLiteral("import stats"), parts.folder, parts.proposedName, {any}, any};
     for (const FileKind<StatsFormat>& kind : statsKinds()) {
+        request.nameFilters.push_back(kind.filter);
+    }
+    for (const FileKind<PatchKind>& kind : patchKinds()) {
         request.nameFilters.push_back(kind.filter);
     }
     const std::string path = m_dialogs.openFileName(&m_window, request).toStdString();
     if (path.empty()) {
         return {};
     }
-    const std::optional<StatsFormat> format = formatFromPath(path);
-    if (!format) {
-        showFlowMessage(m_host, messages::kStatsNameUnknown);
-        return {};
-    }
-    const Outcome<StatsInput> read = readStatsFile(m_files, path, *format);
-    if (!read) {
-        showFailure(m_host, read.error());
-        return {};
-    }
-    const StatsInput& input = *read;
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    if (input.entries.empty()) {
-        return QStringLiteral("no fields imported from %1").arg(name);
+    Outcome<ModFile> file = readModFile(m_files, path, std::nullopt, name.toStdString());
+    if (!file) {
+        showFailure(m_host, file.error());
+        return {};
+    }
+    const std::optional<std::string> revision = file->revision;
+    Outcome<ModFields> fields = fieldsOfFile(std::move(*file));
+    if (!fields) {
+        return {};
+    }
+    if (fields->entries.empty()) {
+        return QStringLiteral("no fields imported from %1").arg(name) + notTaken(*fields);
     }
     std::vector<FieldEdits::Change> changes;
-    changes.reserve(input.entries.size());
-    for (const StatsEntry& entry : input.entries) {
+    changes.reserve(fields->entries.size());
+    for (const StatsEntry& entry : fields->entries) {
         changes.push_back({entry.id, entry.text});
     }
     m_edits.setTexts(changes, QStringLiteral("import stats"));
     QString done = changes.size() == 1
                        ? QStringLiteral("1 field imported from %1").arg(name)
                        : QStringLiteral("%1 fields imported from %2").arg(changes.size()).arg(name);
+    done += notTaken(*fields);
     // The same numbers name the same fields in both revisions, so a document of the other one
     // still imports; the user is told.
-    if (input.revision && m_state.selected != nullptr &&
-        *input.revision != revisionName(m_state.selected->revision)) {
+    if (revision && m_state.selected != nullptr &&
+        *revision != revisionName(m_state.selected->revision)) {
         done += QStringLiteral(", whose revision %1 differs from the loaded rom's %2")
-                    .arg(QString::fromStdString(*input.revision),
+                    .arg(QString::fromStdString(*revision),
                          QString::fromUtf8(revisionName(m_state.selected->revision).data()));
     }
     return done;
+}
+
+Outcome<ModFields> ModSharing::fieldsOfFile(ModFile file) {
+    if (!file.patch) {
+        return std::move(file.stats);
+    }
+    // A patch's fields are what it changes in the file as the window last read or wrote it.
+    if (m_state.selected == nullptr || !m_state.image) {
+        showFlowMessage(m_host, messages::kNoRomLoaded);
+        return failed(Fault::NoRomLoaded);
+    }
+    const std::string name = file.stats.name;
+    Outcome<LoadedRom> rom = loadImage(*m_state.image);
+    Outcome<ModFields> fields =
+        rom ? fieldsOfModFile(std::move(file), *rom) : Unexpected(rom.error());
+    if (!fields) {
+        m_host.showMessage(std::string(messages::kPatchTitle),
+                           patchFaultText(fields.error(), name));
+    }
+    return fields;
 }
 
 } // namespace vexilon

@@ -3,12 +3,14 @@
 #include "core/files/file_service.h"
 #include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
+#include "core/mods/mod_file.h"
 #include "core/rom/field_store.h"
 
 #include <QString>
 
 namespace vexilon {
 
+class CleanRom;
 class Dialogs;
 class FieldEdits;
 class MainWindow;
@@ -20,16 +22,23 @@ public:
     ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, FieldStore& store,
                FieldEdits& edits, const RomState& state, FileService& files);
 
-    // "export patch": the patch "patch rom" would apply, under a name the user chooses; true when
-    // it was written.
-    bool exportPatch();
+    // "export patch": the patch "patch rom" would apply, under a name the user chooses, or while
+    // a clean ROM is set the whole mod against it; true when it was written.
+    bool exportPatch(const CleanRom& clean);
     // "export stats": every field's text as JSON or CSV.
     void exportStats();
-    // "import stats": the texts a stats document lists, set as one step of the history. Returns
-    // what it did ("12 fields imported from mod.json"), or empty when it set nothing.
+    // "import stats": the texts a stats document lists, or the values an IPS or BPS patch (known
+    // by its content) gives the loaded ROM, set as one step of the history. Returns what it did
+    // ("12 fields imported from mod.ips, and 3 bytes outside the stats not taken"), or empty when
+    // it set nothing.
     QString importStats();
 
 private:
+    bool exportModPatch(const CleanRom& clean);
+    // The fields the file sets; a patch's are those it changes in the loaded ROM. A failure has
+    // been shown.
+    [[nodiscard]] Outcome<ModFields> fieldsOfFile(ModFile file);
+
     MainWindow& m_window;
     Dialogs& m_dialogs;
     FlowHost& m_host;

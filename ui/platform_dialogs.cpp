@@ -108,6 +108,22 @@ CloseChoice PlatformDialogs::askUnpatchedEdits(QWidget* parent, EditsAt when) {
     return closeChoiceOf(box);
 }
 
+bool PlatformDialogs::askStopComparing(QWidget* parent, const QString& cleanName) {
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("compare with"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("The fields are compared with the clean rom %1.").arg(cleanName));
+    box.setInformativeText(QStringLiteral("Stop comparing?"));
+    box.setIcon(QMessageBox::Question);
+    box.setWindowModality(Qt::WindowModal);
+    QPushButton* stop = box.addButton(QStringLiteral("&Stop comparing"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Keep comparing"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == stop;
+}
+
 QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog, !m_native);

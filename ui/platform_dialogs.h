@@ -41,6 +41,7 @@ public:
     void message(QWidget* parent, const QString& title, const QString& text,
                  const QString& informative) override;
     [[nodiscard]] CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) override;
+    [[nodiscard]] bool askStopComparing(QWidget* parent, const QString& cleanName) override;
 
 private:
     bool m_native;

@@ -45,8 +45,28 @@ QString StatusLine::editsLine() const {
                             : QStringLiteral("%1 fields edited, not patched").arg(m_unpatched);
 }
 
+void StatusLine::setCleanComparison(int differing, const QString& cleanName) {
+    if (differing != m_differing || cleanName != m_cleanName) {
+        m_differing = differing;
+        m_cleanName = cleanName;
+        changed();
+    }
+}
+
+QString StatusLine::cleanLine() const {
+    if (m_cleanName.isEmpty()) {
+        return {};
+    }
+    return m_differing == 1
+               ? QStringLiteral("1 field differs from %1").arg(m_cleanName)
+               : QStringLiteral("%1 fields differ from %2").arg(m_differing).arg(m_cleanName);
+}
+
 QString StatusLine::text() const {
     QString lines = fileLine() + u'\n' + editsLine();
+    if (!m_cleanName.isEmpty()) {
+        lines += u'\n' + cleanLine();
+    }
     if (!m_outcome.isEmpty()) {
         lines += u'\n' + m_outcome;
     }

@@ -26,10 +26,14 @@ public:
     void setUnpatchedCount(int count);
     // What the last action did, in the words it told the user: "rom patched", "Unknown ROM: x.nes".
     void setOutcome(const QString& outcome);
+    // How many fields differ from the clean ROM of that name; an empty name: none is compared.
+    void setCleanComparison(int differing, const QString& cleanName);
 
     // Each line as shown: the file and its revision, the count of edits, the last outcome.
     [[nodiscard]] QString fileLine() const;
     [[nodiscard]] QString editsLine() const;
+    // "14 fields differ from clean.nes", or empty when no clean ROM is compared.
+    [[nodiscard]] QString cleanLine() const;
     [[nodiscard]] QString outcome() const noexcept { return m_outcome; }
     // Every line, one under the other.
     [[nodiscard]] QString text() const;
@@ -44,6 +48,8 @@ private:
     QString m_revision;
     int m_unpatched = 0;
     QString m_outcome;
+    int m_differing = 0;
+    QString m_cleanName;
 };
 
 } // namespace vexilon

@@ -53,6 +53,7 @@ const FlowMessage& messageOf(Fault fault) noexcept {
     case Fault::PatchNotMade:
     case Fault::StatsMalformed:
     case Fault::PatchNotApplied:
+    case Fault::OtherRevision:
         break;
     }
     return kUnworded;

@@ -32,10 +32,11 @@ enum class Fault {
     StatsNameUnknown,
     StatsTooLarge,
     // The detail is the whole text: a patch that cannot be made, a stats document's fault, the
-    // reason a patch does not apply to the ROM.
+    // reason a patch does not apply to the ROM, a ROM of another revision than the one loaded.
     PatchNotMade,
     StatsMalformed,
     PatchNotApplied,
+    OtherRevision,
 };
 
 // A failed operation: what went wrong, the words that follow its message (the path of a kept

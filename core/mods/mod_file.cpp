@@ -27,7 +27,8 @@ Outcome<ModFile> readModFile(FileService& files, const std::string& path,
     if (!input) {
         return Unexpected(std::move(input).error());
     }
-    return ModFile{{std::move(name), std::move(input->entries), 0}, std::nullopt};
+    return ModFile{
+        {std::move(name), std::move(input->entries), 0}, std::nullopt, std::move(input->revision)};
 }
 
 Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom) {

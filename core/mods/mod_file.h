@@ -23,6 +23,8 @@ inline constexpr std::int64_t kMaxPatchFileSize = 2 * kMaxRomFileSize;
 struct ModFile {
     ModFields stats;
     std::optional<std::vector<std::uint8_t>> patch;
+    // The revision a JSON document names, as written, when it names one.
+    std::optional<std::string> revision{};
 };
 
 // A patch when its content begins as one, whatever its name; else a stats document in the format

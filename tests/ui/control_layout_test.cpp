@@ -43,6 +43,7 @@ const std::vector<ExpectedControl> kTextControls{
     {282, Kind::Button, {510, 20, 100, 30}, "export patch"},
     {283, Kind::Button, {620, 20, 100, 30}, "export stats"},
     {284, Kind::Button, {730, 20, 100, 30}, "import stats"},
+    {285, Kind::Button, {840, 20, 100, 30}, "compare with"},
     {13, Kind::Label, {10, 80, 370, 20}, "Weapon damage:" + kColumnHeads},
     {14, Kind::Label, {592, 80, 420, 20}, "Armor damage:" + kColumnHeads},
     {15, Kind::Label, {592, 532, 420, 20}, "Energy values:" + kColumnHeads},
@@ -180,8 +181,8 @@ TEST(MainWindowLayout, EveryControlHasItsKindPlaceAndText) {
     FieldStore store;
     const MainWindow window(store);
     const std::vector<ExpectedControl> expected = expectedControls();
-    // The layout's 266 controls and the three buttons that share a mod.
-    ASSERT_EQ(expected.size(), 269u);
+    // The layout's 266 controls, the three buttons that share a mod and "compare with".
+    ASSERT_EQ(expected.size(), 270u);
 
     for (const ExpectedControl& control : expected) {
         SCOPED_TRACE("control " + std::to_string(control.number));

@@ -45,4 +45,8 @@ CloseChoice ScriptedDialogs::askUnpatchedEdits(QWidget* /*parent*/, EditsAt when
     return choice;
 }
 
+bool ScriptedDialogs::askStopComparing(QWidget* /*parent*/, const QString& /*cleanName*/) {
+    return m_stopComparing;
+}
+
 } // namespace vexilon::testing

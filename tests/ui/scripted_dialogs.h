@@ -61,12 +61,16 @@ public:
         return m_closeQuestions;
     }
     [[nodiscard]] CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) override;
+    // Answers the question to stop comparing with a clean ROM: no, unless told to stop.
+    void answerStopComparing(bool stop) { m_stopComparing = stop; }
+    [[nodiscard]] bool askStopComparing(QWidget* parent, const QString& cleanName) override;
 
 private:
     std::deque<QString> m_choices;
     std::deque<SaveChoice> m_saves;
     std::deque<CloseChoice> m_closeChoices;
     std::vector<EditsAt> m_closeQuestions;
+    bool m_stopComparing = false;
     std::function<void(const RecordedMessage&)> m_onMessage;
     std::vector<RecordedFileRequest> m_fileRequests;
     std::vector<RecordedMessage> m_messages;

@@ -51,8 +51,8 @@ std::vector<FieldId> expectedCreationOrder() {
         order.insert(order.end(), {238 + row, 249 + row, 260 + row});
     }
     order.insert(order.end(), {55, 278, 56, 279, 57, 280});
-    // The buttons that share a mod come after every control of the layout.
-    order.insert(order.end(), {282, 283, 284});
+    // The buttons that share a mod and "compare with" come after every control of the layout.
+    order.insert(order.end(), {282, 283, 284, 285});
     return order;
 }
 

@@ -116,7 +116,7 @@ TEST_F(WindowHelp, EveryControlThatTakesTheFocusHasANameToBeReadOut) {
         EXPECT_FALSE(readOut->text(QAccessible::Name).isEmpty()) << number;
         ++named;
     }
-    EXPECT_EQ(named, 1 + 5 + 223);
+    EXPECT_EQ(named, 1 + 6 + 223);
     // The path field is read out by the label over it.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(window().pathField())
                   ->text(QAccessible::Name)

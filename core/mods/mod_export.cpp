@@ -1,0 +1,24 @@
+#include "core/mods/mod_export.h"
+
+#include "core/files/document_files.h"
+#include "core/mods/stats_patch.h"
+
+namespace vexilon {
+
+Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedRom& clean,
+                            const std::string& cleanPath, const std::string& romPath,
+                            const std::string& output, PatchKind kind) {
+    if (isRomItself(output, romPath) || isRomItself(output, cleanPath)) {
+        return failed(Fault::WouldOverwriteRom);
+    }
+    const Outcome<std::vector<std::uint8_t>> patch = makeModPatch(kind, clean, store);
+    if (!patch) {
+        return Unexpected(patch.error());
+    }
+    if (!files.writeNewFile(output, *patch)) {
+        return failed(Fault::CantWritePatch, files.systemReason());
+    }
+    return {};
+}
+
+} // namespace vexilon
