@@ -74,7 +74,7 @@ void BM_StatsPatch(benchmark::State& state) {
     const testing::StatsChange change = testing::statsChange(revision, scope);
     std::size_t size = 0;
     for (auto _ : state) {
-        const PatchResult patch = makePatch(change.source, change.target);
+        PatchResult patch = makePatch(change.source, change.target);
         size = patch.bytes.size();
         benchmark::DoNotOptimize(patch);
     }

@@ -88,7 +88,10 @@ MainWindow::MainWindow(FieldStore& store, QWidget* parent)
     // Made after the client area, so that it outlives every field that uses it.
     m_fieldStyle = new FieldStyle;
     m_fieldStyle->setParent(this);
-    const WindowFonts& fonts = windowFonts(QApplication::font(), fieldEditWidth(*m_fieldStyle));
+    // A named font, not a temporary: GCC 14 takes a reference returned for a temporary argument
+    // for one into it, though this one is into the cache.
+    const QFont applicationFont = QApplication::font();
+    const WindowFonts& fonts = windowFonts(applicationFont, fieldEditWidth(*m_fieldStyle));
     area->setFont(fonts.layout);
     setCentralWidget(area);
     setFixedSize(kClientWidth, kClientHeight);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -62,9 +63,13 @@ void QtFlowHost::fieldsPatched() {
     }
 }
 
+// An unpacked copy opens the dialog in its own folder, where its ROMs are likely to be; an
+// installed one, in a folder such as /usr/bin that the user cannot write, in the home folder.
 std::string QtFlowHost::programFolder() const {
+    const QString own = QCoreApplication::applicationDirPath();
+    const QString folder = QFileInfo(own).isWritable() ? own : QDir::homePath();
     // Shown in the system's own form: C:\\Games\\ on Windows.
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString();
+    return QDir::toNativeSeparators(folder + u'/').toStdString();
 }
 
 } // namespace vexilon

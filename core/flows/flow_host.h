@@ -23,8 +23,8 @@ public:
     // Returns when the user has dismissed the message.
     virtual void showMessage(const std::string& title, const std::string& text) = 0;
     virtual void setPatchEnabled(bool enabled) = 0;
-    // The folder of the program's own executable with a trailing separator: where the file dialog
-    // opens before the first load.
+    // Where the file dialog opens before the first load, with a trailing separator: the folder of
+    // the program's own executable, or where the user cannot write there, a host's choice.
     [[nodiscard]] virtual std::string programFolder() const = 0;
 
     // Told when a load has set every field from the file, and when a patch has written every

@@ -339,8 +339,10 @@ std::vector<PlannedAction> planActions(std::span<const std::uint8_t> source,
     }
     if (first < end) {
         if (std::max(source.size(), target.size()) < std::numeric_limits<std::uint32_t>::max()) {
-            const auto middle = BpsPlanner(source, target, first, end).plan();
-            actions.insert(actions.end(), middle.begin(), middle.end());
+            // One by one: for a range insert here GCC 14 warns, wrongly, of a copy out of bounds.
+            for (const PlannedAction& action : BpsPlanner(source, target, first, end).plan()) {
+                actions.push_back(action);
+            }
         } else {
             actions.push_back({BpsAction::TargetRead, end - first, 0});
         }

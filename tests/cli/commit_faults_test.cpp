@@ -450,7 +450,7 @@ TEST(CommitInPlace, AUserWhoCannotWriteTheFolderPatchesInPlaceBehindABackup) {
         probe.args = {VEXILON_STATS_BINARY, "--version"};
         const ProcessResult run = probe.run();
         if (run.exitCode != 0 || !run.err.empty()) {
-            GTEST_SKIP() << "the build folder is closed to another user: " << run.err;
+            GTEST_SKIP() << "the build folder is closed to another user";
         }
     }
     const struct {

@@ -28,8 +28,10 @@ constexpr gid_t kOtherGroup = 65534;
 
 // What a command prints, or nothing when it cannot be run or fails.
 std::optional<std::string> outputOf(const std::string& command) {
-    std::unique_ptr<FILE, decltype(&::pclose)> pipe(
-        ::popen((command + " 2>/dev/null").c_str(), "r"), &::pclose);
+    // A deleter of its own: pclose's attributes would be lost in a function pointer type.
+    const auto close = [](FILE* file) { ::pclose(file); };
+    std::unique_ptr<FILE, decltype(close)> pipe(::popen((command + " 2>/dev/null").c_str(), "r"),
+                                                close);
     if (!pipe) {
         return std::nullopt;
     }
