@@ -8,7 +8,8 @@ EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
 CMAKE_FLAGS := $(if $(CI),-DVEXILON_WERROR=ON)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build run test bench install package clean windows test-windows
+.PHONY: deps configure build run test test-trixie bench install uninstall package clean windows \
+	test-windows
 
 deps:
 	@scripts/install-deps
@@ -35,16 +36,27 @@ test: build
 	scripts/skip-reasons $(BUILD_DIR)/Testing/Temporary/LastTest.log; \
 	exit $$status
 
-# Builds as the user; only the copy into a PREFIX the user cannot write asks for sudo, so that
-# the build folder never gets files that belong to root.
-install: build
-	@target="$(DESTDIR)$(PREFIX)"; \
+# The whole suite once more in a bare Debian 13, from `apt-get install git make` on, as root there.
+test-trixie:
+	@scripts/test-trixie
+
+# Builds as the user; only a copy into or out of a PREFIX the user cannot write asks for sudo, so
+# that the build folder never gets files that belong to root. The programs go in stripped, and
+# INSTALLED lists every file that an install put in, for `make uninstall` to take out again.
+INSTALLED := $(BUILD_DIR)/installed_files.txt
+as_needed = target="$(DESTDIR)$(PREFIX)"; \
 	while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
-	if [ -w "$$target" ]; then \
-		cmake --install $(BUILD_DIR) --prefix $(PREFIX); \
-	else \
-		sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX); \
-	fi
+	if [ -w "$$target" ]; then as_needed=; else as_needed="sudo env DESTDIR=$(DESTDIR)"; fi
+install: build
+	@$(as_needed); \
+	$$as_needed cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip && \
+	sort -u -o $(INSTALLED) $(BUILD_DIR)/install_manifest.txt $$([ -f $(INSTALLED) ] && echo $(INSTALLED))
+
+uninstall:
+	@[ -f $(INSTALLED) ] || { echo "Nothing to uninstall: no make install from $(BUILD_DIR)."; exit 0; }; \
+	as_needed=; \
+	while read -r file; do [ -w "$$(dirname "$$file")" ] || as_needed=sudo; done < $(INSTALLED); \
+	tr '\n' '\0' < $(INSTALLED) | $$as_needed xargs -0 rm -f -- && rm -f $(INSTALLED)
 
 # The .deb lands in the build folder: $(BUILD_DIR)/vexilon-stats-editor_VERSION_ARCH.deb.
 package: build

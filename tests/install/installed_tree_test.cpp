@@ -113,9 +113,11 @@ TEST_F(InstalledTree, HoldsEveryFileAndNothingElse) {
 
 TEST_F(InstalledTree, EntriesNameWhatIsInstalled) {
     const std::string entry = readText(installed("share/applications/" + kAppId + ".desktop"));
-    EXPECT_EQ(desktopValue(entry, "Exec"), "vexilon-stats-editor %f");
+    // By its path, which need not be on the PATH.
+    EXPECT_EQ(desktopValue(entry, "Exec"), installed("bin/vexilon-stats-editor").string() + " %f");
     EXPECT_EQ(desktopValue(entry, "MimeType"), "application/x-nes-rom;");
-    EXPECT_EQ(desktopValue(entry, "Categories"), "Game;Utility;");
+    // One main category: a tool, not a game.
+    EXPECT_EQ(desktopValue(entry, "Categories"), "Utility;");
     // The menu finds the icon by this name in the hicolor theme, at every size installed.
     EXPECT_EQ(desktopValue(entry, "Icon"), kAppId);
 
@@ -207,6 +209,55 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         Validation{"ToolManPage", "groff", "-man -ww -z", "share/man/man1/vexilon-stats.1", true}),
     [](const ::testing::TestParamInfo<Validation>& info) { return info.param.name; });
+
+} // namespace
+} // namespace vexilon
+
+namespace vexilon {
+namespace {
+
+// Builds the .deb in a folder of its own, as `make package` does in the build folder.
+fs::path buildPackage(const fs::path& folder) {
+    const CommandRun pack =
+        runCommand(std::string("'") + VEXILON_CPACK_COMMAND + "' -G DEB --config '" +
+                   VEXILON_BINARY_DIR + "/CPackConfig.cmake' -B " + quoted(folder));
+    EXPECT_EQ(pack.code, 0) << pack.output;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".deb") {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+// Two packages of one build are the same bytes, and hold what Debian asks beside the installed
+// tree: the copyright, the changelog and compressed man pages.
+TEST(Package, IsTheSameBytesEachTimeAndHoldsDebiansFiles) {
+    if (!toolAvailable("dpkg-shlibdeps")) {
+        GTEST_SKIP() << "dpkg-dev is missing";
+    }
+    const TempDir first;
+    const TempDir second;
+    const fs::path a = buildPackage(first.path());
+    const fs::path b = buildPackage(second.path());
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(readText(a), readText(b));
+
+    const CommandRun contents = runCommand("dpkg-deb -c " + quoted(a));
+    ASSERT_EQ(contents.code, 0) << contents.output;
+    for (const std::string file :
+         {"./usr/share/doc/vexilon-stats-editor/copyright",
+          "./usr/share/doc/vexilon-stats-editor/changelog.gz",
+          "./usr/share/man/man1/vexilon-stats.1.gz",
+          "./usr/share/man/man1/vexilon-stats-editor.1.gz", "./usr/bin/vexilon-stats-editor"}) {
+        EXPECT_NE(contents.output.find(" " + file + "\n"), std::string::npos) << file;
+    }
+    const CommandRun desktop =
+        runCommand("dpkg-deb --fsys-tarfile " + quoted(a) +
+                   " | tar -xOf - ./usr/share/applications/" + kAppId + ".desktop");
+    EXPECT_EQ(desktopValue(desktop.output, "Exec"), "/usr/bin/vexilon-stats-editor %f");
+}
 
 } // namespace
 } // namespace vexilon
