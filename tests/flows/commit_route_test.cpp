@@ -1,9 +1,11 @@
+#include "core/files/file_service.h"
 #include "core/flows/messages.h"
 #include "tests/faults/syscall_faults.h"
 #include "tests/flows/file_snapshot.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/support/scoped_environment.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +156,86 @@ TEST(CommitRoute, KeepsTheOwnerAndGroupOfAnotherUsersRom) {
     EXPECT_EQ(after.group, kOtherGroup);
     EXPECT_EQ(after.mode, 0640u);
     EXPECT_EQ(namesIn(r.rig.dir.path()), std::vector<std::string>{"rom.nes"});
+}
+
+// A small ext4 file system in an image on a loop device, mounted for the test and removed again:
+// it keeps most of the inode flags that chattr sets, where tmpfs keeps almost none.
+class Ext4Image {
+public:
+    Ext4Image() {
+        const std::string image = (m_dir / "image").string();
+        fs::create_directory(m_mount);
+        if (!outputOf("truncate -s 16M '" + image + "' && mkfs.ext4 -q -F '" + image + "'")) {
+            m_refused = "mkfs.ext4 is missing or failed";
+        } else if (!outputOf("mount -o loop '" + image + "' '" + m_mount.string() + "'")) {
+            m_refused = "mounting an ext4 image on a loop device was refused";
+        }
+    }
+    ~Ext4Image() {
+        if (m_refused.empty()) {
+            ::umount2(m_mount.c_str(), MNT_DETACH);
+        }
+    }
+    Ext4Image(const Ext4Image&) = delete;
+    Ext4Image& operator=(const Ext4Image&) = delete;
+
+    // Why it could not be had, or the empty text.
+    [[nodiscard]] const std::string& refused() const { return m_refused; }
+    [[nodiscard]] fs::path operator/(const std::string& name) const { return m_mount / name; }
+
+private:
+    TempDir m_dir;
+    fs::path m_mount = m_dir / "mount";
+    std::string m_refused;
+};
+
+// The inode flags of the file as lsattr shows them.
+std::string flagsOf(const std::string& path) {
+    const auto shown = outputOf("lsattr '" + path + "'");
+    return shown ? shown->substr(0, shown->find(' ')) : "";
+}
+
+// Every inode flag that chattr sets on a file of ext4 is on the file after a patch, which still
+// takes the rename route, and no flag more.
+TEST(CommitRoute, KeepsEveryInodeFlagThatTheFileSystemTakes) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can mount a file system";
+    }
+    const Ext4Image disk;
+    if (!disk.refused().empty()) {
+        GTEST_SKIP() << disk.refused();
+    }
+    const std::string rom = (disk / "rom.nes").string();
+    writeFileBytes(rom, distinctRom(RomRevision::RevisionA).bytes());
+    // Each flag on its own first: ext4 refuses some, such as compression.
+    std::string taken;
+    for (const char flag : std::string("sucSdAjtCm")) {
+        const std::string letter(1, flag);
+        if (outputOf("chattr +" + letter + " '" + rom + "'") &&
+            outputOf("chattr -" + letter + " '" + rom + "'")) {
+            taken += flag;
+        }
+    }
+    if (taken.empty()) {
+        GTEST_SKIP() << "chattr sets no flag here";
+    }
+    ASSERT_TRUE(outputOf("chattr +" + taken + " '" + rom + "'"));
+    const std::string before = flagsOf(rom);
+    const ino_t inode = ownershipOf(rom).inode;
+    std::vector<std::uint8_t> content = readFileBytes(rom);
+    content[kAnchorsRevisionA[Anchor::weaponDamage]] = 42;
+
+    const auto files = makePlatformFileService();
+    {
+        const auto file = files->openForReadWrite(rom);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->commit(content)) << files->systemReason();
+    }
+
+    EXPECT_EQ(readFileBytes(rom), content);
+    EXPECT_EQ(flagsOf(rom), before) << "set before: +" << taken;
+    EXPECT_NE(ownershipOf(rom).inode, inode) << "the rename route was not taken";
+    EXPECT_EQ(namesIn(disk / ""), (std::vector<std::string>{"lost+found", "rom.nes"}));
 }
 
 // When the new file cannot be given all the old one has, the old one is rewritten in place: the

@@ -1,9 +1,12 @@
 #include "core/files/linux/file_traits.h"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -90,6 +93,61 @@ bool copyAttributes(int original, int copy, FailureNote& note) {
     return true;
 }
 
+// The inode flags that chattr sets and that a copy can be given before its content: the others
+// are the file system's own (extents, inline data) or, as immutable and append-only, refuse the
+// rename over the file, which then fails as writing the file itself would.
+constexpr unsigned kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL |
+                                   FS_NODUMP_FL | FS_NOATIME_FL | FS_NOCOMP_FL |
+                                   FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_DAX_FL;
+
+// The file's inode flags; none where its file system has no such flags.
+std::optional<unsigned> inodeFlags(int fd, FailureNote& note) {
+    int flags = 0; // the kernel reads and writes an int, whatever the request's type says
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        return static_cast<unsigned>(flags);
+    }
+    if (errno == ENOTTY || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+        return 0u;
+    }
+    note.fail();
+    return std::nullopt;
+}
+
+// Gives the copy the original's flags, and takes away those it inherited from its folder only.
+bool copyInodeFlags(int original, int copy, FailureNote& note) {
+    const std::optional<unsigned> wanted = inodeFlags(original, note);
+    const std::optional<unsigned> made = inodeFlags(copy, note);
+    if (!wanted || !made) {
+        return false;
+    }
+    const unsigned carried = *wanted & kCarriedFlags;
+    if ((*made & kCarriedFlags) == carried) {
+        return true;
+    }
+    int flags = static_cast<int>((*made & ~kCarriedFlags) | carried);
+    if (::ioctl(copy, FS_IOC_SETFLAGS, &flags) != 0) {
+        return note.fail();
+    }
+    // A file system may take the request and leave a flag as it was.
+    const std::optional<unsigned> set = inodeFlags(copy, note);
+    return (set && (*set & kCarriedFlags) == carried) || note.fail(EOPNOTSUPP);
+}
+
+// The attribute word that ntfs-3g shows of a file of an NTFS volume (read-only, hidden, system,
+// archive), which no list of the file's attributes names.
+constexpr const char* kNtfsAttributes = "system.ntfs_attrib_be";
+
+bool copyNtfsAttributes(int original, int copy, FailureNote& note) {
+    std::array<char, 4> value{};
+    const ssize_t size = ::fgetxattr(original, kNtfsAttributes, value.data(), value.size());
+    if (size < 0) {
+        return errno == ENODATA || errno == EOPNOTSUPP || note.fail();
+    }
+    return ::fsetxattr(copy, kNtfsAttributes, value.data(), static_cast<std::size_t>(size), 0) ==
+               0 ||
+           note.fail();
+}
+
 } // namespace
 
 bool copyTraits(int original, const struct stat& status, int copy, FailureNote& note) {
@@ -108,7 +166,8 @@ bool copyTraits(int original, const struct stat& status, int copy, FailureNote& 
     if (::fchmod(copy, status.st_mode & 07777) != 0) {
         return note.fail();
     }
-    return copyAttributes(original, copy, note);
+    return copyAttributes(original, copy, note) && copyNtfsAttributes(original, copy, note) &&
+           copyInodeFlags(original, copy, note);
 }
 
 } // namespace vexilon::posix
