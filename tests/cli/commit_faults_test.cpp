@@ -534,6 +534,52 @@ TEST(Outputs, NeverFollowALinkThatAnotherUserPlantedInASharedFolder) {
     }
 }
 
+// Root patches another user's ROM in place, and neither the writes nor the restore reach the
+// disk: the backup that the message names belongs to the ROM's owner, with its group and no wider
+// a mode, so that the owner can read the copy they are told to use.
+TEST(CommitInPlace, AKeptBackupOfAnotherUsersRomIsTheirs) {
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv to read the backup as another user";
+    }
+    const auto prepare = [](Scene& scene) {
+        kRoutes[2].prepare(scene);
+        ASSERT_EQ(::chown(scene.rom.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(scene.rom.c_str(), 0640), 0);
+    };
+    // The writes of the backup beside the ROM come before the link that names it; the ROM's
+    // second range fails after them.
+    int backupWrites = 0;
+    {
+        Scene clean;
+        prepare(clean);
+        ASSERT_EQ(clean.run().exitCode, 0);
+        const std::vector<std::string> trace = clean.trace();
+        const int named = firstCall(trace, "linkat");
+        ASSERT_GT(named, 0);
+        backupWrites = static_cast<int>(
+            std::count_if(trace.begin(), trace.begin() + named,
+                          [](const std::string& call) { return call.starts_with("write "); }));
+    }
+    Scene scene;
+    prepare(scene);
+
+    const ProcessResult run = scene.run("write:" + std::to_string(backupWrites + 2) + ":" +
+                                        std::to_string(ENOSPC) + ":short");
+
+    const std::optional<std::string> backup = namedBackup(run.err, ENOSPC);
+    ASSERT_TRUE(backup) << run.err;
+    EXPECT_EQ(fs::path(*backup).parent_path(), scene.romDir.path());
+    struct stat st {};
+    ASSERT_EQ(::stat(backup->c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(st.st_mode & 07777 & ~0640u, 0u) << std::oct << (st.st_mode & 07777);
+    const ProcessResult read =
+        runProcess({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "cat", *backup});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_TRUE(read.out == std::string(scene.original.begin(), scene.original.end()));
+}
+
 // A file system mounted for the test and removed again with everything in it.
 class SmallTmpfs {
 public:
