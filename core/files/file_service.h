@@ -49,8 +49,8 @@ public:
     // The size of the named file without opening it: -1 when the name is empty or names nothing,
     // -2 when it names a folder.
     [[nodiscard]] virtual std::int64_t sizeByName(const std::string& path) = 0;
-    // nullptr when the file cannot be opened: missing, held by another program, no access. Readers
-    // share a file with each other; a writer holds it alone.
+    // nullptr when the file cannot be opened: missing, held by another program for longer than a
+    // few seconds, no access. Readers share a file with each other; a writer holds it alone.
     [[nodiscard]] virtual std::unique_ptr<RomFile> openForReading(const std::string& path) = 0;
     [[nodiscard]] virtual std::unique_ptr<RomFile> openForReadWrite(const std::string& path) = 0;
     // Opens a document the user hands in, such as a stats file, for reading without any lock.

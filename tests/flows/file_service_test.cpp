@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vexilon::testing {
@@ -81,6 +83,34 @@ TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWrite
         EXPECT_EQ(held->readWhole(), kThree);
     }
     EXPECT_FALSE(isLockedElsewhere(rom));
+}
+
+// A second run that holds the ROM for a moment, as one about to finish does, is waited for; one
+// that keeps it makes the open fail with the system's reason, as it always did.
+TEST(PlatformFileService, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
+    const TempDir dir;
+    const std::string rom = (dir / "rom.nes").string();
+    writeFileBytes(rom, kThree);
+    const auto files = makePlatformFileService();
+    using Open = std::function<std::unique_ptr<RomFile>()>;
+    const Open opens[] = {
+        [&] { return files->openForReading(rom); },
+        [&] { return files->openForReadWrite(rom); },
+    };
+    for (const Open& open : opens) {
+        auto lock = std::make_unique<HeldLock>(rom);
+        std::thread letGo([&lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lock.reset();
+        });
+        const auto file = open();
+        letGo.join();
+        ASSERT_NE(file, nullptr) << files->systemReason();
+        EXPECT_EQ(file->readWhole(), kThree);
+    }
+    const HeldLock kept(rom);
+    EXPECT_EQ(files->openForReadWrite(rom), nullptr);
+    EXPECT_EQ(files->systemReason(), "Resource temporarily unavailable");
 }
 
 TEST(PlatformFileService, CommitReplacesTheWholeContentOnBothRoutes) {

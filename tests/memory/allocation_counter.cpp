@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<std::size_t> g_live{0};
 std::atomic<std::size_t> g_peak{0};
+std::atomic<std::size_t> g_refusedFrom{0};
 
 void* counted(void* block) {
     if (block != nullptr) {
@@ -29,7 +30,15 @@ void release(void* block) noexcept {
     }
 }
 
+bool refused(std::size_t size) noexcept {
+    const std::size_t limit = g_refusedFrom.load();
+    return limit != 0 && size >= limit;
+}
+
 void* allocate(std::size_t size) {
+    if (refused(size)) {
+        throw std::bad_alloc();
+    }
     void* block = counted(std::malloc(size == 0 ? 1 : size));
     if (block == nullptr) {
         throw std::bad_alloc();
@@ -38,6 +47,9 @@ void* allocate(std::size_t size) {
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    if (refused(size)) {
+        throw std::bad_alloc();
+    }
     const auto align = static_cast<std::size_t>(alignment);
     void* block = counted(std::aligned_alloc(align, (size + align - 1) / align * align));
     if (block == nullptr) {
@@ -58,6 +70,10 @@ std::size_t peak() noexcept {
 
 void resetPeak() noexcept {
     g_peak = g_live.load();
+}
+
+void refuseFrom(std::size_t bytes) noexcept {
+    g_refusedFrom = bytes;
 }
 
 } // namespace vexilon::testing::allocations

@@ -10,5 +10,7 @@ namespace vexilon::testing::allocations {
 [[nodiscard]] std::size_t peak() noexcept;
 // Starts a new peak from what is live now.
 void resetPeak() noexcept;
+// From now on every request of at least this many bytes fails as a shortage would; 0 ends that.
+void refuseFrom(std::size_t bytes) noexcept;
 
 } // namespace vexilon::testing::allocations

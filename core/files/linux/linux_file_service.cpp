@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <utility>
 
 // The Linux calls of the file layer live in core/files/linux/, the calls on the process itself
@@ -196,7 +198,12 @@ public:
         if (expected < 0) {
             return std::nullopt;
         }
-        return posix::readRange(m_fd, 0, static_cast<std::size_t>(expected), *m_note);
+        try {
+            return posix::readRange(m_fd, 0, static_cast<std::size_t>(expected), *m_note);
+        } catch (const std::bad_alloc&) {
+            m_note->fail(ENOMEM); // the reason the caller's message gives
+            throw;
+        }
     }
 
     std::optional<RomImage> readImage() override {
@@ -205,7 +212,13 @@ public:
             return std::nullopt;
         }
         const auto count = static_cast<std::size_t>(expected);
-        auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        std::unique_ptr<std::uint8_t[]> bytes;
+        try {
+            bytes = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        } catch (const std::bad_alloc&) {
+            m_note->fail(ENOMEM);
+            throw;
+        }
         if (!posix::readInto(m_fd, 0, {bytes.get(), count}, *m_note)) {
             return std::nullopt;
         }
@@ -284,6 +297,29 @@ private:
     std::optional<posix::StopsDeferred> m_stopsUntilTold;
 };
 
+// How long an open waits for another holder of the file, such as a second run of the tool that is
+// about to finish, before it gives up.
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockRetry = std::chrono::milliseconds(25);
+
+// Takes the lock, trying again while another holder keeps it, up to kLockWait; errno says why not.
+bool lockWithin(int fd, int operation) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
 class PosixFileService final : public FileService {
 public:
     std::int64_t sizeByName(const std::string& path) override {
@@ -361,9 +397,8 @@ private:
         }
         auto file = std::make_unique<PosixRomFile>(m_note, fd, path, writable);
         // Readers share the file; a writer holds it alone, so a patch and a view, or two
-        // patches, never overlap. Another holder makes the open fail instead of waiting.
-        if (access != Access::UnlockedRead &&
-            ::flock(fd, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        // patches, never overlap.
+        if (access != Access::UnlockedRead && !lockWithin(fd, writable ? LOCK_EX : LOCK_SH)) {
             m_note->fail();
             return nullptr;
         }
