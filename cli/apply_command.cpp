@@ -23,11 +23,16 @@ namespace vexilon {
 
 namespace {
 
-// Every text that a bound rewrote while patching, one line each on the error stream.
+// Every text that holds no number, with the value written for it, and every text that a bound
+// rewrote while patching, one line each on the error stream.
 void reportBounded(const CliContext& context, const FieldStore::Texts& before,
                    const FieldStore& store) {
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         const std::string& was = FieldStore::textIn(before, id);
+        if (!holdsNumber(was)) {
+            context.err << noNumberLine(id, was, formatFieldValue(readFieldValue(store, id)))
+                        << '\n';
+        }
         if (was != store.text(id)) {
             context.err << boundedLine(id, was, store.text(id)) << '\n';
         }

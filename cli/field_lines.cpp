@@ -19,6 +19,11 @@ std::string boundedLine(FieldId id, std::string_view before, std::string_view af
            "): " + quotedText(before) + " -> " + quotedText(after);
 }
 
+std::string noNumberLine(FieldId id, std::string_view text, std::string_view written) {
+    return "no number: " + std::to_string(id) + " " + fieldLabel(id) + " " + quotedText(text) +
+           " -> " + std::string(written);
+}
+
 std::string quotedText(std::string_view text) {
     return nlohmann::json(std::string(text))
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -14,6 +14,10 @@ namespace vexilon {
 // rewrote while patching.
 [[nodiscard]] std::string boundedLine(FieldId id, std::string_view before, std::string_view after);
 
+// "no number: 58 Weapon damage / normal / L1 "0x1F" -> 0": a text that holds no number, and
+// the value the patch wrote for it.
+[[nodiscard]] std::string noNumberLine(FieldId id, std::string_view text, std::string_view written);
+
 // The text in double quotes, with quotes, backslashes and control characters escaped as JSON
 // escapes them, so that any typed text shows on one line.
 [[nodiscard]] std::string quotedText(std::string_view text);

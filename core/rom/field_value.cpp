@@ -23,9 +23,14 @@ std::optional<std::uint32_t> digitValue(char c, std::uint32_t base) noexcept {
     return digit;
 }
 
-} // namespace
+// What a text reads as: its value, how many digits made it, and where the digits end.
+struct Scan {
+    std::int32_t value;
+    std::size_t digits;
+    std::size_t end;
+};
 
-std::int32_t parseFieldValue(std::string_view text) noexcept {
+Scan scanFieldValue(std::string_view text) noexcept {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
@@ -45,6 +50,7 @@ std::int32_t parseFieldValue(std::string_view text) noexcept {
     }
     // Unsigned arithmetic gives the wrap-around modulo 2^32 without overflow.
     std::uint32_t value = 0;
+    const std::size_t first = i;
     for (; i < text.size(); ++i) {
         const std::optional<std::uint32_t> digit = digitValue(text[i], base);
         if (!digit) {
@@ -55,7 +61,19 @@ std::int32_t parseFieldValue(std::string_view text) noexcept {
     if (negative) {
         value = 0u - value;
     }
-    return static_cast<std::int32_t>(value);
+    return {static_cast<std::int32_t>(value), i - first, i};
+}
+
+} // namespace
+
+std::int32_t parseFieldValue(std::string_view text) noexcept {
+    return scanFieldValue(text).value;
+}
+
+bool holdsNumber(std::string_view text) noexcept {
+    const Scan scan = scanFieldValue(text);
+    const std::size_t rest = text.find_first_not_of(" \t", scan.end);
+    return scan.digits > 0 && rest == std::string_view::npos;
 }
 
 std::string formatFieldValue(std::int32_t value) {

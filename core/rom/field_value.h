@@ -26,6 +26,11 @@ inline constexpr Bound kDigitTripleBound{0, 25599};
 // other character, wrapping modulo 2^32. Text without digits is 0. Never fails.
 [[nodiscard]] std::int32_t parseFieldValue(std::string_view text) noexcept;
 
+// Whether the whole text is a value as parseFieldValue reads it, spaces and tabs around it
+// aside: "0x1F", full-width digits or an empty text hold none, and a patch writes what the
+// digits before the first other character make, 0 when there are none.
+[[nodiscard]] bool holdsNumber(std::string_view text) noexcept;
+
 [[nodiscard]] std::string formatFieldValue(std::int32_t value);
 
 [[nodiscard]] std::int32_t readFieldValue(const FieldStore& store, FieldId id);

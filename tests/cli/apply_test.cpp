@@ -111,6 +111,35 @@ TEST_F(ApplyTest, ReportsEveryTextThatABoundRewrites) {
     EXPECT_EQ(bytes.at(m_fixture.offsetOf(Anchor::armorDamage, 3)), 0x99);
 }
 
+// A text that holds no number is written as the digits before its first other character make
+// it, 0 for none, and said so; a bound that rewrites it then says so too.
+TEST_F(ApplyTest, ReportsEveryTextThatHoldsNoNumber) {
+    const std::string file = stats("words.csv", "id,value\r\n"
+                                                "58,0x1F\r\n"
+                                                "59,\xEF\xBC\x91\xEF\xBC\x92\r\n" // full-width 12
+                                                "60,\xC0\xB1\r\n"                 // overlong "1"
+                                                "61,12abc\r\n"
+                                                "62, $1F \r\n"
+                                                "196,x\r\n");
+    const auto run = runTool({"apply", m_rom, file});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "no number: 58 Weapon damage / normal / L1 \"0x1F\" -> 0\n"
+              "no number: 59 " +
+                  fieldLabel(59) +
+                  " \"１２\" -> 0\n"
+                  "no number: 60 " +
+                  fieldLabel(60) +
+                  " \"\xEF\xBF\xBD\xEF\xBF\xBD\" -> 0\n"
+                  "no number: 61 " +
+                  fieldLabel(61) +
+                  " \"12abc\" -> 12\n"
+                  "no number: 196 Armor damage / heavy dmg 1-16 / L1 \"x\" -> 100\n"
+                  "bounded: field 196 (Armor damage / heavy dmg 1-16 / L1): \"x\" -> \"100\"\n");
+    const auto bytes = readFileBytes(m_rom);
+    EXPECT_EQ(bytes.at(m_fixture.offsetOf(Anchor::weaponDamage)), 0);
+}
+
 // Each way of writing elsewhere leaves the ROM alone and yields what an in-place patch would.
 class OutputTest : public ApplyTest, public ::testing::WithParamInterface<const char*> {};
 
