@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 #include <new>
+#include <string>
+#include <utility>
 
 #ifndef VEXILON_VERSION
 #define VEXILON_VERSION "0"
@@ -31,6 +33,19 @@ struct CliOptions {
     ApplyOptions apply;
     DiffOptions diff;
 };
+
+// --ips and --bps, which exclude each other; `what` ends each one's help.
+std::pair<CLI::Option*, CLI::Option*> addPatchOutputs(CLI::App& command, std::string& ips,
+                                                      std::string& bps, const std::string& what) {
+    CLI::Option* ipsOption = command.add_option("--ips", ips, "write an IPS patch " + what)
+                                 ->type_name("OUT.ips")
+                                 ->check(kFileName);
+    CLI::Option* bpsOption = command.add_option("--bps", bps, "write a BPS patch " + what)
+                                 ->type_name("OUT.bps")
+                                 ->check(kFileName);
+    ipsOption->excludes(bpsOption);
+    return {ipsOption, bpsOption};
+}
 
 // Shows the values as a patch would make them, leaving the ROM's file as it is.
 void addPatchOption(CLI::App& command, std::string& patch) {
@@ -77,16 +92,8 @@ void configureApply(CLI::App& command, CliOptions& options) {
         command.add_option("-o,--output", o.output, "write the patched rom to a new file")
             ->type_name("OUT.nes")
             ->check(kFileName);
-    CLI::Option* ips =
-        command.add_option("--ips", o.ips, "write an IPS patch instead of patching the rom")
-            ->type_name("OUT.ips")
-            ->check(kFileName);
-    CLI::Option* bps =
-        command.add_option("--bps", o.bps, "write a BPS patch instead of patching the rom")
-            ->type_name("OUT.bps")
-            ->check(kFileName);
+    const auto [ips, bps] = addPatchOutputs(command, o.ips, o.bps, "instead of patching the rom");
     output->excludes(ips)->excludes(bps);
-    ips->excludes(bps);
     command.add_flag("--dry-run", o.dryRun,
                      "write nothing; list the fields whose stored value would change");
     command.add_flag("--prefer-last", o.preferLast,
@@ -124,15 +131,7 @@ void configureDiff(CLI::App& command, CliOptions& options) {
     command.add_option("ROM_A", o.romA, "the first .nes file")->required();
     command.add_option("ROM_B", o.romB, "the second .nes file, or an IPS or BPS patch of ROM_A")
         ->required();
-    CLI::Option* ips =
-        command.add_option("--ips", o.ips, "write an IPS patch of the stats from ROM_A to ROM_B")
-            ->type_name("OUT.ips")
-            ->check(kFileName);
-    CLI::Option* bps =
-        command.add_option("--bps", o.bps, "write a BPS patch of the stats from ROM_A to ROM_B")
-            ->type_name("OUT.bps")
-            ->check(kFileName);
-    ips->excludes(bps);
+    addPatchOutputs(command, o.ips, o.bps, "of the stats from ROM_A to ROM_B");
 }
 
 // Whatever ran out, no file was left half written: every write goes through a commit.
