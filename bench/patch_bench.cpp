@@ -50,7 +50,7 @@ void writerAgainstMemcmp(benchmark::State& state, Writer write) {
         });
     }
     timing.report(state);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kRomSize});
 }
 
 void BM_MakeIpsPatch(benchmark::State& state) {

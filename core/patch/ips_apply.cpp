@@ -21,7 +21,7 @@ public:
     [[nodiscard]] std::size_t left() const noexcept { return m_patch.size() - m_at; }
     [[nodiscard]] bool startsWith(std::string_view text) const noexcept {
         return left() >= text.size() &&
-               std::equal(text.begin(), text.end(), m_patch.begin() + m_at);
+               std::ranges::equal(text, m_patch.subspan(m_at, text.size()));
     }
     void skip(std::size_t count) noexcept { m_at += count; }
     // A big-endian number of count bytes; the caller has checked that they are there.

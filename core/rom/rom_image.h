@@ -30,7 +30,7 @@ public:
         if (offset >= m_size) {
             throwOutside(offset);
         }
-        return m_bytes[offset];
+        return bytes()[offset];
     }
     // The little-endian word at offset, or nothing when its four bytes are not all inside.
     [[nodiscard]] std::optional<std::uint32_t> wordAt(std::size_t offset) const noexcept;

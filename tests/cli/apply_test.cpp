@@ -183,8 +183,8 @@ TEST_P(OutputTest, LeavesTheRomAloneAndYieldsThePatchedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutputTest, ::testing::Values("-o", "--ips", "--bps", "--dry-run"),
-                         [](const auto& info) {
-                             const std::string mode = info.param;
+                         [](const auto& test) {
+                             const std::string mode = test.param;
                              return mode == "-o" ? std::string("Output")
                                                  : mode.substr(mode.find_first_not_of('-'), 3);
                          });

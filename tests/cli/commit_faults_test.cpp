@@ -250,9 +250,9 @@ TEST_P(CommitFaults, EveryFailingCallEndsWholeOrLeavesTheRomAsItWas) {
     EXPECT_EQ(outcomes[Outcome::Kept] > 0, route.inPlace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, CommitFaults, ::testing::ValuesIn(kRoutes), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Routes, CommitFaults, ::testing::ValuesIn(kRoutes), [](const auto& test) {
     std::string name;
-    for (const char c : std::string(info.param.name)) {
+    for (const char c : std::string(test.param.name)) {
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     }
     return name;

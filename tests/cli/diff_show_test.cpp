@@ -197,8 +197,8 @@ TEST_P(ShowTest, FitsAHundredColumnsWithTheWidestValues) {
 
 INSTANTIATE_TEST_SUITE_P(Revisions, ShowTest,
                          ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
-                         [](const auto& info) {
-                             return std::string("Revision") + std::string(revisionName(info.param));
+                         [](const auto& test) {
+                             return std::string("Revision") + std::string(revisionName(test.param));
                          });
 
 TEST(ToolTest, HelpAndVersionGoToStandardOutput) {

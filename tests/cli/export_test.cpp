@@ -118,8 +118,8 @@ TEST_P(ExportTest, TheFormatFollowsTheEndingOfTheOutputUnlessGiven) {
 
 INSTANTIATE_TEST_SUITE_P(Revisions, ExportTest,
                          ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
-                         [](const auto& info) {
-                             return std::string("Revision") + std::string(revisionName(info.param));
+                         [](const auto& test) {
+                             return std::string("Revision") + std::string(revisionName(test.param));
                          });
 
 } // namespace

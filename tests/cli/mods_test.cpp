@@ -106,7 +106,7 @@ TEST_P(ApplyPatchTest, SetsTheFieldsDiffListsAndLeavesTheBytesOutsideTheStats) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ApplyPatchTest, ::testing::Values(PatchKind::Ips, PatchKind::Bps),
-                         [](const auto& info) { return std::string(kindName(info.param)); });
+                         [](const auto& test) { return std::string(kindName(test.param)); });
 
 // Two inputs that agree on field 58 and two that set 61 to different values, in any mix of
 // documents and patches.
@@ -195,7 +195,7 @@ TEST_P(DiffPatchTest, WritesThePatchThatGivesRomAOfRomBsStatsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DiffPatchTest, ::testing::Values(PatchKind::Ips, PatchKind::Bps),
-                         [](const auto& info) { return std::string(kindName(info.param)); });
+                         [](const auto& test) { return std::string(kindName(test.param)); });
 
 TEST_F(ModsTest, DiffWritesNoPatchOfAPatchNorOverEitherFile) {
     const std::string mod = patchFile("mod.ips", PatchKind::Ips, patched({{58, "99"}}));

@@ -91,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PatchInputTest,
                          ::testing::Combine(::testing::Values(RomRevision::RevisionA,
                                                               RomRevision::RevisionB),
                                             ::testing::Values("--ips", "--bps")),
-                         [](const auto& info) {
+                         [](const auto& test) {
                              return std::string("Revision") +
-                                    std::string(revisionName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == "--ips" ? "Ips" : "Bps");
+                                    std::string(revisionName(std::get<0>(test.param))) +
+                                    (std::get<1>(test.param) == "--ips" ? "Ips" : "Bps");
                          });
 
 // "PATCH", one record a piece of (offset, bytes), "EOF".

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,7 +123,7 @@ TEST(EndToEnd, ViewEditPatchWritesExactlyTheEditedBytes) {
         std::vector<std::uint8_t> expected = rom.bytes();
         for (const ExpectedBytes& write : c.editSet.writes) {
             const std::size_t at = rom.offsetOf(write.anchor, write.distance);
-            std::copy(write.bytes.begin(), write.bytes.end(), expected.begin() + at);
+            std::ranges::copy(write.bytes, std::span(expected).subspan(at).begin());
         }
         EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
         const std::vector<std::uint8_t> patched = fileBytes();

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         Validation{"EditorManPage", "groff", "-man -ww -z", "share/man/man1/vexilon-stats-editor.1",
                    true},
         Validation{"ToolManPage", "groff", "-man -ww -z", "share/man/man1/vexilon-stats.1", true}),
-    [](const ::testing::TestParamInfo<Validation>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Validation>& test) { return test.param.name; });
 
 } // namespace
 } // namespace vexilon

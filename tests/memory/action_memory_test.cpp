@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ApplyMemoryTest,
                                            ApplyCase{"Ips", {"--ips", "out.ips"}, kTwoCopies},
                                            ApplyCase{"Bps", {"--bps", "out.bps"}, kTwoCopies},
                                            ApplyCase{"DryRun", {"--dry-run"}, kTwoCopies}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vexilon

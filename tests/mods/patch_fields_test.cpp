@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PatchFieldsTest,
                          ::testing::Combine(::testing::Values(RomRevision::RevisionA,
                                                               RomRevision::RevisionB),
                                             ::testing::Values(PatchKind::Ips, PatchKind::Bps)),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(revisionName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == PatchKind::Ips ? "Ips" : "Bps");
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                             return std::string(revisionName(std::get<0>(test.param))) +
+                                    (std::get<1>(test.param) == PatchKind::Ips ? "Ips" : "Bps");
                          });
 
 TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {

@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          RomPair{"TwoRevisions", RomRevision::RevisionA,
                                                  RomRevision::RevisionB, true}),
                        ::testing::Values(PatchKind::Ips, PatchKind::Bps)),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == PatchKind::Ips ? "Ips" : "Bps");
+    [](const ::testing::TestParamInfo<Case>& test) {
+        return std::string(std::get<0>(test.param).name) +
+               (std::get<1>(test.param) == PatchKind::Ips ? "Ips" : "Bps");
     });
 
 class ModPatchTest : public ::testing::TestWithParam<PatchKind> {};

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                 10000,
                 10000,
                 {{10, 31}, {45, 33}, {80, 1}, {82, 40}, {200, 4128}, {4330, 4129}, {8500, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Target bytes written over the source: copied from the source, or one value repeated.
 struct Overwrite {
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kTargetRead, 1},
                     {kTargetCopy, 29},
                     {kSourceRead, 70}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A buffer larger than the writer indexes at every place: a block moved from far away, at an odd
 // offset, is still found and copied.

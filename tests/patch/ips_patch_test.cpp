@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{kEof - 65535, 65540}},
                 {{kEof - 65535, 65534}, {kEof - 1, 6}}},
         IpsCase{"RunJoinedOverEofOffset", kLarge, {{kEof - 3, 1}, {kEof, 1}}, {{kEof - 3, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Bytes of one value written over the source.
 struct Fill {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {},
                                    {{kEof, 10, 0xAA}},
                                    {{kEof - 1, 2}, {kEof + 1, 9, true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Only the two ends differ from the source, yet one run over the unchanged middle is shortest.
 TEST(IpsPatch, RunsOverUnchangedBytesOfTheSameValue) {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IpsSizeTest,
                                                     PatchError::TargetTooLarge},
                                            SizeCase{"Shorter", 10, 9, PatchError::TargetShorter},
                                            SizeCase{"LongerGetsItsTail", 8, 12, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vexilon

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 // Appliers written apart from the writers, as other patching tools read the two formats; tests of
 // the writers and of the command-line tool check the patches they make by applying them here.
 namespace vexilon::testing {
+
+// The count bytes of a patch or file from at, which the caller has checked are there.
+inline std::span<const std::uint8_t> bytesAt(const std::vector<std::uint8_t>& bytes, std::size_t at,
+                                             std::size_t count) {
+    return std::span(bytes).subspan(at, count);
+}
 
 struct IpsRecord {
     std::size_t offset;
@@ -34,19 +41,21 @@ inline std::vector<IpsRecord> applyIps(const std::vector<std::uint8_t>& patch,
         if (at + 3 > patch.size()) {
             throw std::runtime_error("patch ends inside a record");
         }
-        if (std::string(patch.begin() + at, patch.begin() + at + 3) == "EOF") {
+        const std::span<const std::uint8_t> mark = bytesAt(patch, at, 3);
+        if (std::string(mark.begin(), mark.end()) == "EOF") {
             at += 3;
             break;
         }
-        const std::size_t offset = patch[at] << 16 | patch[at + 1] << 8 | patch[at + 2];
-        std::size_t size = patch[at + 3] << 8 | patch[at + 4];
+        const std::size_t offset =
+            std::size_t{patch[at]} << 16 | std::size_t{patch[at + 1]} << 8 | patch[at + 2];
+        std::size_t size = std::size_t{patch[at + 3]} << 8 | patch[at + 4];
         at += 5;
         const bool run = size == 0;
         if (run) {
             if (at + 3 > patch.size()) {
                 throw std::runtime_error("run record cut short");
             }
-            size = patch[at] << 8 | patch[at + 1];
+            size = std::size_t{patch[at]} << 8 | patch[at + 1];
             if (size == 0) {
                 throw std::runtime_error("empty run");
             }
@@ -57,10 +66,10 @@ inline std::vector<IpsRecord> applyIps(const std::vector<std::uint8_t>& patch,
             file.resize(offset + size);
         }
         if (run) {
-            std::fill_n(file.begin() + offset, size, patch[at + 2]);
+            std::ranges::fill(std::span(file).subspan(offset, size), patch[at + 2]);
             at += 3;
         } else {
-            std::copy_n(patch.begin() + at, size, file.begin() + offset);
+            std::ranges::copy(bytesAt(patch, at, size), std::span(file).subspan(offset).begin());
             at += size;
         }
         records.push_back({offset, size, run});
@@ -76,8 +85,8 @@ inline std::uint32_t crcOf(const std::uint8_t* data, std::size_t size) {
 }
 
 inline std::uint32_t readCrc(const std::vector<std::uint8_t>& patch, std::size_t at) {
-    return patch[at] | patch[at + 1] << 8 | patch[at + 2] << 16 |
-           static_cast<std::uint32_t>(patch[at + 3]) << 24;
+    return std::uint32_t{patch[at]} | std::uint32_t{patch[at + 1]} << 8 |
+           std::uint32_t{patch[at + 2]} << 16 | std::uint32_t{patch[at + 3]} << 24;
 }
 
 // One action of a BPS patch: 0 SourceRead, 1 TargetRead, 2 SourceCopy, 3 TargetCopy.
@@ -140,13 +149,15 @@ inline std::vector<std::uint8_t> applyBps(const std::vector<std::uint8_t>& patch
                 target.push_back(source.at(target.size()));
             }
             break;
-        case 1:
+        case 1: {
             if (at + length > footer) {
                 throw std::runtime_error("literal runs into the footer");
             }
-            target.insert(target.end(), patch.begin() + at, patch.begin() + at + length);
+            const std::span<const std::uint8_t> literal = bytesAt(patch, at, length);
+            target.insert(target.end(), literal.begin(), literal.end());
             at += length;
             break;
+        }
         case 2: {
             const std::size_t from = moved(sourceAt);
             for (std::size_t i = 0; i < length; ++i) {

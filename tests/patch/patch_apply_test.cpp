@@ -87,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
                        ::testing::Values(ChangeScope::OneField, ChangeScope::OneTable,
                                          ChangeScope::AllFields)),
-    [](const auto& info) {
-        return std::string("Revision") + std::string(revisionName(std::get<0>(info.param))) +
-               scopeName(std::get<1>(info.param));
+    [](const auto& test) {
+        return std::string("Revision") + std::string(revisionName(std::get<0>(test.param))) +
+               scopeName(std::get<1>(test.param));
     });
 
 // Sizes that change too: the readers lengthen and shorten as the writers ask.
@@ -255,7 +255,7 @@ TEST_P(MalformedPatchTest, IsRefusedWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patches, MalformedPatchTest, ::testing::ValuesIn(malformedCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ApplyBps, TheBaseOfTheMalformedCasesIsValid) {
     const AppliedPatch applied = applyBps(kSource, bpsBody({0x90}));

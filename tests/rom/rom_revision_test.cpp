@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -102,7 +103,7 @@ TEST(DetectRevision, AnySingleChangedSignatureByteIsUnrecognised) {
     for (const Signature& s : signatures) {
         ASSERT_EQ(detectRevision(imageOf(125810, {{s.offset, s.bytes}})), s.revision);
         for (std::size_t i = 0; i < s.bytes.size(); ++i) {
-            for (const std::uint8_t change : {0x01, 0x80, 0xFF}) {
+            for (const std::uint8_t change : std::to_array<std::uint8_t>({0x01, 0x80, 0xFF})) {
                 std::vector<std::uint8_t> changed = s.bytes;
                 changed[i] = static_cast<std::uint8_t>(changed[i] ^ change);
                 EXPECT_EQ(detectRevision(imageOf(125810, {{s.offset, changed}})),

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyFieldsAndSpacesKept", ",\" \", 12 \r\n", {{"", " ", " 12 "}}, {1}},
         ReadCase{"BlankLinesSkipped", "\r\n\na\r\n\r\nb\r\n", {{"a"}, {"b"}}, {3, 5}},
         ReadCase{"EmptyQuotedField", "\"\",x", {{"", "x"}}, {1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FaultCase {
     const char* name;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Rfc4180, CsvFaultTest,
                                                      "a quote inside a value that is not quoted"},
                                            FaultCase{"TextAfterClosingQuote", "a\r\n\"b\"c,d\r\n",
                                                      2, "text after the closing quote of a value"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CsvWrite, QuotesOnlyWhatMustBeQuotedAndReadsBack) {
     const std::vector<std::string> fields{"plain", "a,b", "say \"hi\"", "two\r\nlines", "", " x "};

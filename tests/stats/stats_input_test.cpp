@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                  StatsFormat::Csv,
                  "\xEF\xBB\xBFvalue,id\n7,200\n",
                  {{200, "7"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct BadCase {
     const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "stats.x: line 2: 2 values where the header has 3"},
         BadCase{"CsvOneValue", kCsv, "id,value\r\n58,1\r\n59\r\n",
                 "stats.x: line 3: 1 value where the header has 2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StatsFormatTest, ComesFromTheEndingOfTheName) {
     const std::vector<std::pair<std::string, std::optional<StatsFormat>>> cases{

@@ -168,8 +168,8 @@ TEST_P(WholeModTest, ImportStatsTakesAPatchAsOneStepOfEdits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WholeModTest, ::testing::Values(PatchKind::Ips, PatchKind::Bps),
-                         [](const auto& info) {
-                             return std::string(info.param == PatchKind::Ips ? "Ips" : "Bps");
+                         [](const auto& test) {
+                             return std::string(test.param == PatchKind::Ips ? "Ips" : "Bps");
                          });
 
 TEST_F(CleanRomTest, ImportStatsRefusesABpsOfAnotherRomWithTheReadersWords) {

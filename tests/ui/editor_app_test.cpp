@@ -122,8 +122,8 @@ TEST_P(EditorRunOfRevision, ViewEditAndPatchReachTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(EditorRun, EditorRunOfRevision,
                          ::testing::Values(RomRevision::RevisionA, RomRevision::RevisionB),
-                         [](const auto& info) {
-                             return std::string("Revision") + std::string(revisionName(info.param));
+                         [](const auto& test) {
+                             return std::string("Revision") + std::string(revisionName(test.param));
                          });
 
 TEST_F(EditorRun, ASecondViewStartsAtTheLoadedFileAndFailuresKeepTheFields) {

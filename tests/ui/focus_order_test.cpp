@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, FocusOrder,
                                            FocusCase{"ShiftTab", true, true},
                                            FocusCase{"TabSkipsDisabledPatch", false, false},
                                            FocusCase{"ShiftTabSkipsDisabledPatch", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vexilon

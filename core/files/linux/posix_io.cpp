@@ -78,7 +78,7 @@ bool holdsAt(int fd, std::size_t offset, std::span<const std::uint8_t> bytes, Fa
     for (std::size_t done = 0; done < bytes.size(); done += kChunk) {
         const std::span<std::uint8_t> piece(back.data(), std::min(kChunk, bytes.size() - done));
         if (!readInto(fd, offset + done, piece, note) ||
-            !std::equal(piece.begin(), piece.end(), bytes.begin() + done)) {
+            !std::ranges::equal(piece, bytes.subspan(done, piece.size()))) {
             return note.fail(EIO);
         }
     }
