@@ -66,7 +66,7 @@ BENCHMARK(BM_MakeBpsPatch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The patch of a stats edit on a ROM of either revision, with its size in bytes as the counter
 // "patch_bytes": argument 0 is the revision (0 A, 1 B), argument 1 the scope (0 one field, 1 the
 // armor damage table, 2 all 223 fields).
-template <PatchResult (*makePatch)(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>
+template <MadePatch (*makePatch)(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>
 void BM_StatsPatch(benchmark::State& state) {
     const RomRevision revision =
         state.range(0) == 0 ? RomRevision::RevisionA : RomRevision::RevisionB;
@@ -74,8 +74,8 @@ void BM_StatsPatch(benchmark::State& state) {
     const testing::StatsChange change = testing::statsChange(revision, scope);
     std::size_t size = 0;
     for (auto _ : state) {
-        PatchResult patch = makePatch(change.source, change.target);
-        size = patch.bytes.size();
+        MadePatch patch = makePatch(change.source, change.target);
+        size = patch.value().size();
         benchmark::DoNotOptimize(patch);
     }
     state.counters["patch_bytes"] = static_cast<double>(size);

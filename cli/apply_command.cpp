@@ -63,12 +63,12 @@ std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
 }
 
 // The patch from the ROM as it is to the patched bytes, written to its file.
-bool writePatch(const CliContext& context, const std::string& path, const PatchResult& patch) {
-    if (!patch.ok()) {
-        context.report(describePatchError(*patch.error));
+bool writePatch(const CliContext& context, const std::string& path, const MadePatch& patch) {
+    if (!patch) {
+        context.report(describePatchError(patch.error()));
         return false;
     }
-    return writeOutputFile(context, path, patch.bytes);
+    return writeOutputFile(context, path, *patch);
 }
 
 // The patched ROM, or the patch to it from the ROM as it is, to the file -o, --ips or --bps names.

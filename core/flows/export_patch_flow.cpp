@@ -27,12 +27,11 @@ Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& 
     if (std::ranges::equal(source, patched->bytes)) {
         return failed(Fault::NothingToExport);
     }
-    const PatchResult patch = makePatch(kind, source, patched->bytes);
-    if (!patch.ok()) {
-        return Unexpected(
-            Failure{Fault::PatchNotMade, std::string(describePatchError(*patch.error))});
+    const MadePatch patch = makePatch(kind, source, patched->bytes);
+    if (!patch) {
+        return failed(patch.error());
     }
-    if (!files.writeNewFile(output, patch.bytes)) {
+    if (!files.writeNewFile(output, *patch)) {
         return failed(Fault::CantWritePatch, files.systemReason());
     }
     return {};

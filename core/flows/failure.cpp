@@ -2,6 +2,8 @@
 
 #include "core/flows/flow_host.h"
 
+#include <utility>
+
 namespace vexilon {
 namespace {
 
@@ -57,6 +59,14 @@ const FlowMessage& messageOf(Fault fault) noexcept {
         break;
     }
     return kUnworded;
+}
+
+Unexpected<Failure> failed(PatchError error) {
+    return Unexpected(Failure{Fault::PatchNotMade, std::string(describePatchError(error))});
+}
+
+Unexpected<Failure> failed(PatchRefusal refusal) {
+    return Unexpected(Failure{Fault::PatchNotApplied, std::move(refusal.text)});
 }
 
 std::string textOf(const Failure& failure) {

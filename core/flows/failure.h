@@ -2,6 +2,7 @@
 
 #include "core/base/expected.h"
 #include "core/flows/messages.h"
+#include "core/patch/patch_result.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,11 @@ using Outcome = Expected<T, Failure>;
 [[nodiscard]] inline Unexpected<Failure> failed(Fault fault, std::string reason = {}) {
     return Unexpected(Failure{fault, {}, std::move(reason)});
 }
+
+// The failures of the operations below the flows, told as the flows tell theirs: a patch that
+// cannot be made (PatchNotMade) and one that does not apply (PatchNotApplied), in their words.
+[[nodiscard]] Unexpected<Failure> failed(PatchError error);
+[[nodiscard]] Unexpected<Failure> failed(PatchRefusal refusal);
 
 // The message of a fault, with its title.
 [[nodiscard]] const FlowMessage& messageOf(Fault fault) noexcept;

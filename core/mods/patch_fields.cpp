@@ -9,10 +9,10 @@ namespace vexilon {
 
 Outcome<LoadedRom> patchedRom(const LoadedRom& rom, std::span<const std::uint8_t> patch) {
     AppliedPatch applied = applyPatch(rom.image.bytes(), patch);
-    if (!applied.ok()) {
-        return Unexpected(Failure{Fault::PatchNotApplied, std::move(*applied.error)});
+    if (!applied) {
+        return failed(std::move(applied).error());
     }
-    return loadImage(RomImage(std::move(applied.bytes)));
+    return loadImage(RomImage(std::move(*applied)));
 }
 
 Outcome<ModFields> fieldsFromPatch(const LoadedRom& rom, std::span<const std::uint8_t> patch,

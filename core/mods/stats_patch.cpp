@@ -14,12 +14,11 @@ Outcome<std::vector<std::uint8_t>> patchTo(PatchKind kind, const RomImage& sourc
     if (!target) {
         return target;
     }
-    PatchResult patch = makePatch(kind, source.bytes(), *target);
-    if (!patch.ok()) {
-        return Unexpected(
-            Failure{Fault::PatchNotMade, std::string(describePatchError(*patch.error))});
+    MadePatch patch = makePatch(kind, source.bytes(), *target);
+    if (!patch) {
+        return failed(patch.error());
     }
-    return std::move(patch.bytes);
+    return std::move(*patch);
 }
 
 } // namespace

@@ -19,8 +19,8 @@ constexpr std::size_t kSmallestPatch = kBpsMagic.size() + 3 + kFooterSize;
 // Eight bytes of seven bits already say more than any file here can hold.
 constexpr int kLongestNumber = 8;
 
-AppliedPatch failed(std::string reason) {
-    return {{}, std::move(reason)};
+Unexpected<PatchRefusal> failed(std::string text) {
+    return Unexpected(PatchRefusal{std::move(text)});
 }
 
 std::string crcMismatch(std::uint32_t expected, std::uint32_t found) {
@@ -242,7 +242,7 @@ AppliedPatch readBps(std::span<const std::uint8_t> source, std::span<const std::
         return failed("the patched ROM is not the one the patch promises " +
                       crcMismatch(crcAt(patch, footer + 4), targetCrc));
     }
-    return {std::move(target), std::nullopt};
+    return target;
 }
 
 } // namespace

@@ -355,8 +355,7 @@ std::vector<PlannedAction> planActions(std::span<const std::uint8_t> source,
 
 } // namespace
 
-PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
-                         std::span<const std::uint8_t> target) {
+MadePatch makeBpsPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target) {
     std::vector<std::uint8_t> out;
     out.insert(out.end(), kBpsMagic.begin(), kBpsMagic.end());
     appendNumber(out, source.size());
@@ -390,7 +389,7 @@ PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
     appendCrc(out, crc32Of(source));
     appendCrc(out, crc32Of(target));
     appendCrc(out, crc32Of(out));
-    return {std::move(out), std::nullopt};
+    return out;
 }
 
 } // namespace vexilon

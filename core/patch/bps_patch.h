@@ -19,8 +19,8 @@ enum class BpsAction : std::uint8_t { SourceRead, TargetRead, SourceCopy, Target
 // SourceRead, TargetRead, SourceCopy and TargetCopy encodes it in the fewest bytes, a copy's
 // distance included; copies are looked for near the stretch and near where the last copy ended.
 // Never fails.
-[[nodiscard]] PatchResult makeBpsPatch(std::span<const std::uint8_t> source,
-                                       std::span<const std::uint8_t> target);
+[[nodiscard]] MadePatch makeBpsPatch(std::span<const std::uint8_t> source,
+                                     std::span<const std::uint8_t> target);
 
 // The target that the patch makes of the source: the patch's own CRC-32 is checked first, then
 // that the source is the one the patch was made for, then every action against the patch, the

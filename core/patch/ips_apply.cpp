@@ -43,8 +43,8 @@ private:
     std::size_t m_at = 0;
 };
 
-AppliedPatch failed(std::string reason) {
-    return {{}, std::move(reason)};
+Unexpected<PatchRefusal> failed(std::string text) {
+    return Unexpected(PatchRefusal{std::move(text)});
 }
 
 std::string recordAt(std::size_t at) {
@@ -111,7 +111,7 @@ AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::
         return failed("the patch goes on for " + std::to_string(reader.left()) +
                       " bytes after \"EOF\", where only a 3-byte truncation size may stand");
     }
-    return {std::move(target), std::nullopt};
+    return target;
 }
 
 } // namespace

@@ -190,13 +190,12 @@ private:
 
 } // namespace
 
-PatchResult makeIpsPatch(std::span<const std::uint8_t> source,
-                         std::span<const std::uint8_t> target) {
+MadePatch makeIpsPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target) {
     if (target.size() < source.size()) {
-        return {{}, PatchError::TargetShorter};
+        return Unexpected(PatchError::TargetShorter);
     }
     if (target.size() > kIpsMaxTargetSize) {
-        return {{}, PatchError::TargetTooLarge};
+        return Unexpected(PatchError::TargetTooLarge);
     }
     const auto changed = [&](std::size_t offset) {
         return offset >= source.size() || source[offset] != target[offset];
@@ -221,7 +220,7 @@ PatchResult makeIpsPatch(std::span<const std::uint8_t> source,
             }
         }
     }
-    return {builder.finish(), std::nullopt};
+    return builder.finish();
 }
 
 } // namespace vexilon

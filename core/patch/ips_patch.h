@@ -23,8 +23,8 @@ inline constexpr std::size_t kIpsEofOffset = 0x454F46;
 // where one record over the gap is shorter than two, and a run of one byte value longer than
 // three bytes becomes a run record (size 0, a count and the byte). A target longer than the
 // source gets its extra bytes as records; a shorter one is refused.
-[[nodiscard]] PatchResult makeIpsPatch(std::span<const std::uint8_t> source,
-                                       std::span<const std::uint8_t> target);
+[[nodiscard]] MadePatch makeIpsPatch(std::span<const std::uint8_t> source,
+                                     std::span<const std::uint8_t> target);
 
 // The source with the patch's records applied: a record with a size of 0 is a run of one byte
 // (a 2-byte count, then the byte), a record past the end lengthens the file, and three bytes after

@@ -25,13 +25,14 @@ std::optional<PatchKind> patchKindOf(std::span<const std::uint8_t> bytes) noexce
 AppliedPatch applyPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch) {
     const std::optional<PatchKind> kind = patchKindOf(patch);
     if (!kind) {
-        return {{}, "neither an IPS patch (\"PATCH\") nor a BPS patch (\"BPS1\")"};
+        return Unexpected(
+            PatchRefusal{"neither an IPS patch (\"PATCH\") nor a BPS patch (\"BPS1\")"});
     }
     return *kind == PatchKind::Ips ? applyIps(source, patch) : applyBps(source, patch);
 }
 
-PatchResult makePatch(PatchKind kind, std::span<const std::uint8_t> source,
-                      std::span<const std::uint8_t> target) {
+MadePatch makePatch(PatchKind kind, std::span<const std::uint8_t> source,
+                    std::span<const std::uint8_t> target) {
     return kind == PatchKind::Ips ? makeIpsPatch(source, target) : makeBpsPatch(source, target);
 }
 

@@ -18,7 +18,7 @@ enum class PatchKind { Ips, Bps };
                                       std::span<const std::uint8_t> patch);
 
 // The IPS or the BPS patch from the source to the target.
-[[nodiscard]] PatchResult makePatch(PatchKind kind, std::span<const std::uint8_t> source,
-                                    std::span<const std::uint8_t> target);
+[[nodiscard]] MadePatch makePatch(PatchKind kind, std::span<const std::uint8_t> source,
+                                  std::span<const std::uint8_t> target);
 
 } // namespace vexilon

@@ -45,9 +45,9 @@ protected:
     // The patch from the fixture to the target, written under the name.
     [[nodiscard]] std::string patchFile(const std::string& name, PatchKind kind,
                                         const Bytes& target) const {
-        const PatchResult patch = makePatch(kind, m_fixture.bytes(), target);
-        EXPECT_TRUE(patch.ok());
-        testing::writeFileBytes(path(name), patch.bytes);
+        const MadePatch patch = makePatch(kind, m_fixture.bytes(), target);
+        EXPECT_TRUE(patch.has_value());
+        testing::writeFileBytes(path(name), patch.value());
         return path(name);
     }
     [[nodiscard]] std::size_t fileCount() const {
@@ -144,10 +144,10 @@ TEST_F(ModsTest, CombinesInputsFieldByFieldAndStopsAtAConflict) {
 TEST_F(ModsTest, RefusesAPatchThatDoesNotApplyBeforeWritingAnything) {
     Bytes other = m_fixture.bytes();
     other[20] ^= 1;
-    const PatchResult forOther = makePatch(PatchKind::Bps, other, m_fixture.bytes());
+    const MadePatch forOther = makePatch(PatchKind::Bps, other, m_fixture.bytes());
     const std::string mod = path("other.bps");
-    testing::writeFileBytes(mod, forOther.bytes);
-    const std::string reason = *applyPatch(m_fixture.bytes(), forOther.bytes).error;
+    testing::writeFileBytes(mod, forOther.value());
+    const std::string reason = applyPatch(m_fixture.bytes(), forOther.value()).error().text;
 
     const auto run = runTool({"apply", m_rom, mod, "--ips", path("out.ips")});
     EXPECT_EQ(run.code, 2);
@@ -181,7 +181,7 @@ TEST_P(DiffPatchTest, WritesThePatchThatGivesRomAOfRomBsStatsOnly) {
     } else {
         applied = testing::applyBps(patch, m_fixture.bytes());
     }
-    EXPECT_EQ(applyPatch(m_fixture.bytes(), patch).bytes, applied);
+    EXPECT_EQ(applyPatch(m_fixture.bytes(), patch).value(), applied);
     const std::vector<bool> stats = statsBytesOf(m_fixture.anchors());
     ASSERT_EQ(applied.size(), m_fixture.bytes().size());
     for (std::size_t offset = 0; offset < applied.size(); ++offset) {

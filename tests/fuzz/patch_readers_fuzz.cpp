@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const AppliedPatch applied = applyPatch(source, patch);
 
-    if (!applied.ok()) {
-        require(!applied.error->empty(), "a refused patch names its reason");
+    if (!applied.has_value()) {
+        require(!applied.error().text.empty(), "a refused patch names its reason");
         return 0;
     }
     require(kind.has_value(), "only an IPS or a BPS patch is applied");
     if (const auto plain = plainlyApplied(*kind, patch, source)) {
-        require(applied.bytes == *plain, "the reader and the plain applier agree");
+        require(applied.value() == *plain, "the reader and the plain applier agree");
     }
     return 0;
 }

@@ -81,24 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const BufferPair pair = pairFrom(in);
     try {
-        const PatchResult ips = makeIpsPatch(pair.source, pair.target);
+        const MadePatch ips = makeIpsPatch(pair.source, pair.target);
         if (pair.target.size() < pair.source.size()) {
-            require(ips.error == PatchError::TargetShorter, "IPS refuses a shorter target");
+            require(!ips && ips.error() == PatchError::TargetShorter,
+                    "IPS refuses a shorter target");
         } else {
-            require(ips.ok(), "IPS expresses every target at least as long as its source");
+            require(ips.has_value(), "IPS expresses every target at least as long as its source");
             std::vector<std::uint8_t> file = pair.source;
-            (void)testing::applyIps(ips.bytes, file);
+            (void)testing::applyIps(ips.value(), file);
             require(file == pair.target, "the IPS patch gives the target");
-            const AppliedPatch read = vexilon::applyIps(pair.source, ips.bytes);
-            require(read.ok() && read.bytes == pair.target, "the IPS reader gives the target");
+            const AppliedPatch read = vexilon::applyIps(pair.source, ips.value());
+            require(read.has_value() && read.value() == pair.target,
+                    "the IPS reader gives the target");
         }
 
-        const PatchResult bps = makeBpsPatch(pair.source, pair.target);
-        require(bps.ok(), "BPS expresses every target");
-        require(testing::applyBps(bps.bytes, pair.source) == pair.target,
+        const MadePatch bps = makeBpsPatch(pair.source, pair.target);
+        require(bps.has_value(), "BPS expresses every target");
+        require(testing::applyBps(bps.value(), pair.source) == pair.target,
                 "the BPS patch gives the target");
-        const AppliedPatch read = vexilon::applyBps(pair.source, bps.bytes);
-        require(read.ok() && read.bytes == pair.target, "the BPS reader gives the target");
+        const AppliedPatch read = vexilon::applyBps(pair.source, bps.value());
+        require(read.has_value() && read.value() == pair.target, "the BPS reader gives the target");
     } catch (const std::exception& e) {
         require(false, e.what());
     }

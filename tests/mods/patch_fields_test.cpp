@@ -44,10 +44,10 @@ TEST_P(PatchFieldsTest, SetsExactlyTheFieldsThePatchChangesAndCountsTheRest) {
     Bytes modded = testing::encodeAll(clean, store, anchors);
     modded[7] ^= 0xFF;
     modded.insert(modded.end(), {1, 2});
-    const PatchResult patch = makePatch(kind, clean, modded);
-    ASSERT_TRUE(patch.ok());
+    const MadePatch patch = makePatch(kind, clean, modded);
+    ASSERT_TRUE(patch.has_value());
 
-    const Outcome<ModFields> fields = fieldsFromPatch(testing::loaded(clean), patch.bytes, "mod");
+    const Outcome<ModFields> fields = fieldsFromPatch(testing::loaded(clean), patch.value(), "mod");
     ASSERT_TRUE(fields) << patchFaultText(fields.error(), "mod");
     EXPECT_EQ(fields->name, "mod");
     EXPECT_EQ(entriesOf(*fields), expected);
@@ -70,7 +70,7 @@ TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {
     Bytes unsigned_ = clean;
     unsigned_[kRevisionSignatures[0].offset] ^= 1;
     const Bytes shortened(clean.begin(), clean.end() - 1);
-    const Bytes forOther = makeBpsPatch(other, clean).bytes;
+    const Bytes forOther = makeBpsPatch(other, clean).value();
 
     const struct {
         const char* name;
@@ -80,11 +80,11 @@ TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {
     } cases[] = {
         // The reader's own reason, under the patch's name.
         {"AnotherRomsBps", forOther, Fault::PatchNotApplied,
-         "mod: " + *applyBps(clean, forOther).error},
-        {"NoSignature", makePatch(PatchKind::Ips, clean, unsigned_).bytes, Fault::UnknownRom,
+         "mod: " + applyBps(clean, forOther).error().text},
+        {"NoSignature", makePatch(PatchKind::Ips, clean, unsigned_).value(), Fault::UnknownRom,
          "mod: the patch makes a ROM that does not load"},
-        {"ShortOfTheTables", makePatch(PatchKind::Bps, clean, shortened).bytes, Fault::RomTruncated,
-         "mod: the patch makes a ROM that does not load"},
+        {"ShortOfTheTables", makePatch(PatchKind::Bps, clean, shortened).value(),
+         Fault::RomTruncated, "mod: the patch makes a ROM that does not load"},
         {"NoPatch", Bytes{'{', '}'}, Fault::PatchNotApplied,
          "mod: neither an IPS patch (\"PATCH\") nor a BPS patch (\"BPS1\")"},
     };

@@ -22,14 +22,14 @@ Bytes appliedApart(PatchKind kind, const Bytes& source, const Outcome<Bytes>& ma
     }
     const Bytes& patch = *made;
     const AppliedPatch ours = applyPatch(source, patch);
-    EXPECT_TRUE(ours.ok()) << *ours.error;
+    EXPECT_TRUE(ours.has_value()) << ours.error().text;
     Bytes target = source;
     if (kind == PatchKind::Ips) {
         (void)testing::applyIps(patch, target);
     } else {
         target = testing::applyBps(patch, source);
     }
-    EXPECT_EQ(ours.bytes, target);
+    EXPECT_EQ(ours.value(), target);
     return target;
 }
 

@@ -68,10 +68,10 @@ TEST_P(BpsPatchTest, AppliesToTheTarget) {
     auto target = patternBytes(c.targetSize);
     target = withChanges(std::move(target), c.changes);
 
-    const PatchResult result = makeBpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
-    EXPECT_EQ(applyBps(result.bytes, source), target);
-    EXPECT_LE(result.bytes.size(), plainPatchSize(source, target));
+    const MadePatch result = makeBpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(applyBps(*result, source), target);
+    EXPECT_LE(result->size(), plainPatchSize(source, target));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,10 +125,10 @@ TEST_P(BpsActionTest, ChoosesTheShortestAction) {
         }
     }
 
-    const PatchResult result = makeBpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
+    const MadePatch result = makeBpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
     std::vector<BpsStep> steps;
-    EXPECT_EQ(applyBps(result.bytes, source, &steps), target);
+    EXPECT_EQ(applyBps(*result, source, &steps), target);
     EXPECT_EQ(steps, c.steps);
 }
 
@@ -181,10 +181,10 @@ TEST(BpsPatch, FindsFarCopiesInALargeBuffer) {
     auto target = source;
     std::copy_n(source.begin() + 2'000'001, 40, target.begin() + 300);
 
-    const PatchResult result = makeBpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
+    const MadePatch result = makeBpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
     std::vector<BpsStep> steps;
-    EXPECT_EQ(applyBps(result.bytes, source, &steps), target);
+    EXPECT_EQ(applyBps(*result, source, &steps), target);
     const std::vector<BpsStep> expected{
         {kSourceRead, 300}, {kSourceCopy, 40}, {kSourceRead, kSize - 340}};
     EXPECT_EQ(steps, expected);
@@ -197,16 +197,16 @@ TEST(BpsPatch, WritesTheExpectedBytes) {
     std::vector<std::uint8_t> target = source;
     target[129] = 0x22;
 
-    const PatchResult result = makeBpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
+    const MadePatch result = makeBpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
     const std::vector<std::uint8_t> body{'B', 'P', 'S', '1', 0x02, 0x80, 0x02, 0x80, 0x80,
                                          // SourceRead of 129: (128 << 2) | 0 = 512
                                          0x00, 0x83,
                                          // TargetRead of 1: (0 << 2) | 1, then the byte
                                          0x81, 0x22};
-    ASSERT_EQ(result.bytes.size(), body.size() + 12);
-    EXPECT_TRUE(std::equal(body.begin(), body.end(), result.bytes.begin()));
-    EXPECT_EQ(readCrc(result.bytes, body.size()), crcOf(source.data(), source.size()));
+    ASSERT_EQ(result->size(), body.size() + 12);
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), result->begin()));
+    EXPECT_EQ(readCrc(*result, body.size()), crcOf(source.data(), source.size()));
 }
 
 } // namespace

@@ -39,10 +39,10 @@ TEST_P(IpsPatchTest, AppliesToTheTargetWithTheExpectedRecords) {
     const auto source = patternBytes(c.size);
     const auto target = withChanges(source, c.changes);
 
-    const PatchResult result = makeIpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
+    const MadePatch result = makeIpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
     auto applied = source;
-    const auto records = applyIps(result.bytes, applied);
+    const auto records = applyIps(*result, applied);
 
     EXPECT_EQ(applied, target);
     EXPECT_EQ(records, c.records);
@@ -98,10 +98,10 @@ TEST_P(IpsSmallestTest, UsesARunRecordOnlyWhereItIsShorter) {
                     fill.value);
     }
 
-    const PatchResult result = makeIpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
+    const MadePatch result = makeIpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
     auto applied = source;
-    EXPECT_EQ(applyIps(result.bytes, applied), c.records);
+    EXPECT_EQ(applyIps(*result, applied), c.records);
     EXPECT_EQ(applied, target);
 }
 
@@ -134,10 +134,10 @@ TEST(IpsPatch, RunsOverUnchangedBytesOfTheSameValue) {
     target[10] = 0x00;
     target[19] = 0x00;
 
-    const PatchResult result = makeIpsPatch(source, target);
-    ASSERT_TRUE(result.ok());
+    const MadePatch result = makeIpsPatch(source, target);
+    ASSERT_TRUE(result.has_value());
     auto applied = source;
-    EXPECT_EQ(applyIps(result.bytes, applied), (std::vector<IpsRecord>{{10, 10, true}}));
+    EXPECT_EQ(applyIps(*result, applied), (std::vector<IpsRecord>{{10, 10, true}}));
     EXPECT_EQ(applied, target);
 }
 
@@ -161,14 +161,14 @@ TEST_P(IpsSizeTest, RefusesWhatThreeByteOffsetsCannotSay) {
     auto target = patternBytes(c.targetSize);
     target.back() = static_cast<std::uint8_t>(~target.back());
 
-    const PatchResult result = makeIpsPatch(source, target);
-    EXPECT_EQ(result.error, c.error);
+    const MadePatch result = makeIpsPatch(source, target);
+    ASSERT_EQ(result.has_value(), !c.error.has_value());
     if (c.error) {
-        EXPECT_TRUE(result.bytes.empty());
+        EXPECT_EQ(result.error(), *c.error);
         return;
     }
     auto applied = source;
-    const auto records = applyIps(result.bytes, applied);
+    const auto records = applyIps(*result, applied);
     EXPECT_EQ(applied, target);
     EXPECT_EQ(records.back().offset + records.back().size, c.targetSize);
 }

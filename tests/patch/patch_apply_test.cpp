@@ -70,16 +70,16 @@ TEST_P(PatchRoundTripTest, ReadersGiveBackTheTargetOfTheWriters) {
     const testing::StatsChange change = testing::statsChange(revision, scope);
     ASSERT_NE(change.source, change.target);
 
-    const PatchResult ips = makeIpsPatch(change.source, change.target);
-    const PatchResult bps = makeBpsPatch(change.source, change.target);
-    ASSERT_TRUE(ips.ok() && bps.ok());
-    for (const PatchResult* patch : {&ips, &bps}) {
-        const AppliedPatch applied = applyPatch(change.source, patch->bytes);
-        ASSERT_TRUE(applied.ok()) << *applied.error;
-        EXPECT_EQ(applied.bytes, change.target);
+    const MadePatch ips = makeIpsPatch(change.source, change.target);
+    const MadePatch bps = makeBpsPatch(change.source, change.target);
+    ASSERT_TRUE(ips.has_value() && bps.has_value());
+    for (const MadePatch* patch : {&ips, &bps}) {
+        const AppliedPatch applied = applyPatch(change.source, patch->value());
+        ASSERT_TRUE(applied.has_value()) << applied.error().text;
+        EXPECT_EQ(applied.value(), change.target);
     }
-    EXPECT_EQ(patchKindOf(ips.bytes), PatchKind::Ips);
-    EXPECT_EQ(patchKindOf(bps.bytes), PatchKind::Bps);
+    EXPECT_EQ(patchKindOf(ips.value()), PatchKind::Ips);
+    EXPECT_EQ(patchKindOf(bps.value()), PatchKind::Bps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,13 +99,13 @@ TEST(PatchRoundTrip, FollowsATargetOfAnotherSize) {
                                    std::size_t{301}, std::size_t{1000}}) {
         const Bytes target =
             testing::withChanges(testing::patternBytes(size), {{size / 2, size / 4}});
-        const AppliedPatch bps = applyBps(source, makeBpsPatch(source, target).bytes);
-        ASSERT_TRUE(bps.ok()) << *bps.error;
-        EXPECT_EQ(bps.bytes, target) << size;
+        const AppliedPatch bps = applyBps(source, makeBpsPatch(source, target).value());
+        ASSERT_TRUE(bps.has_value()) << bps.error().text;
+        EXPECT_EQ(bps.value(), target) << size;
         if (size >= source.size()) {
-            const AppliedPatch ips = applyIps(source, makeIpsPatch(source, target).bytes);
-            ASSERT_TRUE(ips.ok()) << *ips.error;
-            EXPECT_EQ(ips.bytes, target) << size;
+            const AppliedPatch ips = applyIps(source, makeIpsPatch(source, target).value());
+            ASSERT_TRUE(ips.has_value()) << ips.error().text;
+            EXPECT_EQ(ips.value(), target) << size;
         }
     }
 }
@@ -121,20 +121,20 @@ TEST(ApplyIps, AppliesRecordsRunsAndTheTruncationSize) {
                         Bytes{0x00, 0x00, 0x14, 0x00, 0x02, 'e', 'n'} + bytesOf("EOF");
 
     const AppliedPatch grown = applyIps(source, patch);
-    ASSERT_TRUE(grown.ok()) << *grown.error;
-    EXPECT_EQ(grown.bytes, bytesOf("01XYZ567****cdef") + Bytes(4, 0) + bytesOf("en"));
+    ASSERT_TRUE(grown.has_value()) << grown.error().text;
+    EXPECT_EQ(grown.value(), bytesOf("01XYZ567****cdef") + Bytes(4, 0) + bytesOf("en"));
 
     const AppliedPatch cut = applyIps(source, patch + Bytes{0x00, 0x00, 0x0A});
-    ASSERT_TRUE(cut.ok()) << *cut.error;
-    EXPECT_EQ(cut.bytes, bytesOf("01XYZ567**"));
+    ASSERT_TRUE(cut.has_value()) << cut.error().text;
+    EXPECT_EQ(cut.value(), bytesOf("01XYZ567**"));
 
     // No records, and a run of no bytes past the end: the file stays as it is.
     for (const Bytes& unchanged :
          {bytesOf("PATCHEOF"),
           bytesOf("PATCH") + Bytes{0, 0, 0x40, 0, 0, 0, 0, '*'} + bytesOf("EOF")}) {
         const AppliedPatch none = applyIps(source, unchanged);
-        ASSERT_TRUE(none.ok()) << *none.error;
-        EXPECT_EQ(none.bytes, source);
+        ASSERT_TRUE(none.has_value()) << none.error().text;
+        EXPECT_EQ(none.value(), source);
     }
 }
 
@@ -151,8 +151,8 @@ TEST(ApplyBps, AppliesEveryActionAndSkipsTheMetadata) {
         0x87, 0xA1,                      // TargetCopy 2 from -16, back to 0: "he"
     };
     const AppliedPatch applied = applyBps(source, bpsPatch(source, target, body));
-    ASSERT_TRUE(applied.ok()) << *applied.error;
-    EXPECT_EQ(applied.bytes, target);
+    ASSERT_TRUE(applied.has_value()) << applied.error().text;
+    EXPECT_EQ(applied.value(), target);
 }
 
 struct MalformedCase {
@@ -249,9 +249,8 @@ class MalformedPatchTest : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedPatchTest, IsRefusedWithItsReason) {
     const MalformedCase& c = GetParam();
     const AppliedPatch applied = applyPatch(kSource, c.patch);
-    ASSERT_FALSE(applied.ok());
-    EXPECT_EQ(*applied.error, c.reason);
-    EXPECT_TRUE(applied.bytes.empty());
+    ASSERT_FALSE(applied.has_value());
+    EXPECT_EQ(applied.error().text, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Patches, MalformedPatchTest, ::testing::ValuesIn(malformedCases()),
@@ -259,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Patches, MalformedPatchTest, ::testing::ValuesIn(malfor
 
 TEST(ApplyBps, TheBaseOfTheMalformedCasesIsValid) {
     const AppliedPatch applied = applyBps(kSource, bpsBody({0x90}));
-    ASSERT_TRUE(applied.ok()) << *applied.error;
-    EXPECT_EQ(applied.bytes, bytesOf("hello"));
+    ASSERT_TRUE(applied.has_value()) << applied.error().text;
+    EXPECT_EQ(applied.value(), bytesOf("hello"));
 }
 
 } // namespace

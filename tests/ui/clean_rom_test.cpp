@@ -131,7 +131,7 @@ TEST_P(WholeModTest, ExportPatchAgainstTheCleanRomTurnsItIntoTheModdedOne) {
         applied = testing::applyBps(patch, m_clean);
     }
     EXPECT_EQ(applied, modded);
-    EXPECT_EQ(applyPatch(m_clean, patch).bytes, modded);
+    EXPECT_EQ(applyPatch(m_clean, patch).value(), modded);
     EXPECT_EQ(testing::readFileBytes(path("clean.nes")), m_clean);
 }
 
@@ -147,9 +147,9 @@ TEST_P(WholeModTest, ImportStatsTakesAPatchAsOneStepOfEdits) {
     target[7] ^= 0xFF;
     target[20] ^= 0xFF;
     const char* name = kind == PatchKind::Ips ? "mod.ips" : "mod.bps";
-    testing::writeFileBytes(path(name), makePatch(kind, m_clean, target).bytes);
+    testing::writeFileBytes(path(name), makePatch(kind, m_clean, target).value());
     const Outcome<ModFields> listed =
-        fieldsFromPatch(loaded, makePatch(kind, m_clean, target).bytes, name);
+        fieldsFromPatch(loaded, makePatch(kind, m_clean, target).value(), name);
     ASSERT_TRUE(listed);
 
     m_dialogs->queueChoice(QString::fromStdString(path(name)));
@@ -175,13 +175,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WholeModTest, ::testing::Values(PatchKind::Ips, 
 TEST_F(CleanRomTest, ImportStatsRefusesABpsOfAnotherRomWithTheReadersWords) {
     Bytes other = m_clean;
     other[20] ^= 1;
-    const PatchResult forOther = makePatch(PatchKind::Bps, other, m_clean);
-    testing::writeFileBytes(path("other.bps"), forOther.bytes);
+    const MadePatch forOther = makePatch(PatchKind::Bps, other, m_clean);
+    testing::writeFileBytes(path("other.bps"), forOther.value());
     m_dialogs->queueChoice(QString::fromStdString(path("other.bps")));
     click(kImportStatsButtonId);
-    EXPECT_EQ(m_messages,
-              (std::vector<Message>{
-                  {"error", "other.bps: " + *applyPatch(m_clean, forOther.bytes).error, true}}));
+    EXPECT_EQ(
+        m_messages,
+        (std::vector<Message>{
+            {"error", "other.bps: " + applyPatch(m_clean, forOther.value()).error().text, true}}));
     EXPECT_FALSE(m_app->edits().hasUnpatchedEdits());
 }
 
