@@ -69,6 +69,10 @@ Unexpected<Failure> failed(PatchRefusal refusal) {
     return Unexpected(Failure{Fault::PatchNotApplied, std::move(refusal.text)});
 }
 
+Unexpected<Failure> failed(StatsFault fault) {
+    return Unexpected(Failure{Fault::StatsMalformed, std::move(fault.text)});
+}
+
 std::string textOf(const Failure& failure) {
     return std::string(messageOf(failure.fault).text) + failure.detail;
 }

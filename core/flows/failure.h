@@ -3,6 +3,7 @@
 #include "core/base/expected.h"
 #include "core/flows/messages.h"
 #include "core/patch/patch_result.h"
+#include "core/stats/stats_input.h"
 
 #include <memory>
 #include <string>
@@ -61,9 +62,11 @@ using Outcome = Expected<T, Failure>;
 }
 
 // The failures of the operations below the flows, told as the flows tell theirs: a patch that
-// cannot be made (PatchNotMade) and one that does not apply (PatchNotApplied), in their words.
+// cannot be made (PatchNotMade), one that does not apply (PatchNotApplied) and a stats document's
+// fault (StatsMalformed), in their own words.
 [[nodiscard]] Unexpected<Failure> failed(PatchError error);
 [[nodiscard]] Unexpected<Failure> failed(PatchRefusal refusal);
+[[nodiscard]] Unexpected<Failure> failed(StatsFault fault);
 
 // The message of a fault, with its title.
 [[nodiscard]] const FlowMessage& messageOf(Fault fault) noexcept;

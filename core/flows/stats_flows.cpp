@@ -42,11 +42,11 @@ Outcome<StatsInput> readStats(FileService& files, const std::string& path, Stats
         return content.error().tooLarge ? failed(Fault::StatsTooLarge)
                                         : failed(Fault::CantReadStats, content.error().reason);
     }
-    StatsInput input = parseStats(*content, format, name);
-    if (input.error) {
-        return Unexpected(Failure{Fault::StatsMalformed, std::move(*input.error)});
+    ParsedStats input = parseStats(*content, format, name);
+    if (!input) {
+        return failed(std::move(input).error());
     }
-    return input;
+    return std::move(*input);
 }
 
 Outcome<StatsInput> readStatsFile(FileService& files, const std::string& path, StatsFormat format) {

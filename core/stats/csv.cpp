@@ -1,5 +1,7 @@
 #include "core/stats/csv.h"
 
+#include <optional>
+
 namespace vexilon {
 
 namespace {
@@ -9,19 +11,18 @@ public:
     explicit CsvReader(std::string_view text) : m_text(text) {}
 
     [[nodiscard]] CsvDocument read() {
-        CsvDocument document;
+        std::vector<CsvRecord> records;
         while (!atEnd()) {
             if (skipLineBreak()) {
                 continue;
             }
             CsvRecord record{m_line, {}};
             if (auto error = readRecord(record.fields)) {
-                document.error = std::move(error);
-                return document;
+                return Unexpected(std::move(*error));
             }
-            document.records.push_back(std::move(record));
+            records.push_back(std::move(record));
         }
-        return document;
+        return records;
     }
 
 private:

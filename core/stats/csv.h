@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/base/expected.h"
+
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +15,14 @@ struct CsvRecord {
     std::vector<std::string> fields;
 };
 
+// What keeps a text from being CSV, and the line on which it stands.
 struct CsvError {
     std::size_t line = 0;
     std::string message;
 };
 
-struct CsvDocument {
-    std::vector<CsvRecord> records;
-    std::optional<CsvError> error;
-};
+// The records of a CSV text, or its first fault.
+using CsvDocument = Expected<std::vector<CsvRecord>, CsvError>;
 
 // Reads RFC 4180 text: fields separated by commas, records by CRLF or LF; a field in double
 // quotes may hold commas, line breaks and doubled quotes. Blank lines hold no record.

@@ -27,8 +27,10 @@ public:
     [[nodiscard]] std::optional<std::string> add(std::int64_t id, std::string text,
                                                  std::string place);
 
-    [[nodiscard]] StatsInput done() { return {std::move(m_entries), std::nullopt}; }
-    [[nodiscard]] StatsInput failed(std::string error) const { return {{}, std::move(error)}; }
+    [[nodiscard]] StatsInput done() { return {std::move(m_entries)}; }
+    [[nodiscard]] Unexpected<StatsFault> failed(std::string fault) const {
+        return Unexpected(StatsFault{std::move(fault)});
+    }
 
 private:
     std::string_view m_name;
@@ -38,6 +40,6 @@ private:
 
 // The JSON form of a stats document, read as a stream: no depth of nesting and no number of any
 // size can exhaust the stack or escape as an exception.
-[[nodiscard]] StatsInput parseJsonStats(std::string_view content, EntryList& list);
+[[nodiscard]] ParsedStats parseJsonStats(std::string_view content, EntryList& list);
 
 } // namespace vexilon

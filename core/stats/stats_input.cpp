@@ -58,16 +58,16 @@ std::optional<std::size_t> columnOf(const CsvRecord& header, std::string_view na
     return static_cast<std::size_t>(found - header.fields.begin());
 }
 
-StatsInput parseCsvStats(std::string_view content, EntryList& list) {
+ParsedStats parseCsvStats(std::string_view content, EntryList& list) {
     const CsvDocument document = parseCsv(content);
-    if (document.error) {
-        return list.failed(list.fault("line " + std::to_string(document.error->line),
-                                      "not CSV: " + document.error->message));
+    if (!document) {
+        return list.failed(list.fault("line " + std::to_string(document.error().line),
+                                      "not CSV: " + document.error().message));
     }
-    if (document.records.empty()) {
+    if (document->empty()) {
         return list.failed(list.fault("", "not CSV: no header line \"id,label,value\""));
     }
-    const CsvRecord& header = document.records.front();
+    const CsvRecord& header = document->front();
     const std::string headerPlace = "line " + std::to_string(header.line);
     const auto idColumn = columnOf(header, "id");
     const auto valueColumn = columnOf(header, "value");
@@ -82,8 +82,8 @@ StatsInput parseCsvStats(std::string_view content, EntryList& list) {
                 list.fault(headerPlace, "the header names \"" + std::string(name) + "\" twice"));
         }
     }
-    for (std::size_t r = 1; r < document.records.size(); ++r) {
-        const CsvRecord& record = document.records[r];
+    for (std::size_t r = 1; r < document->size(); ++r) {
+        const CsvRecord& record = (*document)[r];
         const std::string place = "line " + std::to_string(record.line);
         if (record.fields.size() != header.fields.size()) {
             const std::size_t count = record.fields.size();
@@ -145,7 +145,7 @@ std::optional<StatsFormat> formatFromPath(std::string_view path) noexcept {
     return std::nullopt;
 }
 
-StatsInput parseStats(std::string_view content, StatsFormat format, std::string_view name) {
+ParsedStats parseStats(std::string_view content, StatsFormat format, std::string_view name) {
     // Spreadsheets like to begin their CSV with a byte order mark.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (content.starts_with(kByteOrderMark)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/expected.h"
 #include "core/rom/field_id.h"
 
 #include <cstdint>
@@ -26,19 +27,25 @@ struct StatsEntry {
     std::string text;
 };
 
-// The entries in the order the file lists them, or the first fault, named by its place.
+// The entries in the order the file lists them.
 struct StatsInput {
     std::vector<StatsEntry> entries;
-    std::optional<std::string> error;
     // The revision a JSON document names at its top ("A" or "B" as written), when it names one.
     std::optional<std::string> revision{};
 };
+
+// A document's first fault, named by the document and its place: "mod.csv: line 7: ...".
+struct StatsFault {
+    std::string text;
+};
+
+using ParsedStats = Expected<StatsInput, StatsFault>;
 
 // JSON: {"fields": [{"id": 58, "value": 128}, ...]}, a value being an integer (its decimal text)
 // or a string (the text exactly as typed). CSV: a header naming the columns "id" and "value",
 // then one record a field; a CSV value is always text, exactly as typed. Labels are for people and
 // are not read; the revision is only told. name is how faults name the file.
-[[nodiscard]] StatsInput parseStats(std::string_view content, StatsFormat format,
-                                    std::string_view name);
+[[nodiscard]] ParsedStats parseStats(std::string_view content, StatsFormat format,
+                                     std::string_view name);
 
 } // namespace vexilon

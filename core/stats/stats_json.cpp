@@ -103,7 +103,7 @@ class StatsReader final : public nlohmann::json_sax<json> {
 public:
     explicit StatsReader(EntryList& list) : m_list(list) {}
 
-    [[nodiscard]] StatsInput result() {
+    [[nodiscard]] ParsedStats result() {
         if (m_notJson) {
             return m_list.failed(m_list.fault("", "not JSON: " + *m_notJson));
         }
@@ -343,7 +343,7 @@ private:
 
 } // namespace
 
-StatsInput parseJsonStats(std::string_view content, EntryList& list) {
+ParsedStats parseJsonStats(std::string_view content, EntryList& list) {
     StatsReader reader(list);
     try {
         (void)json::sax_parse(content.begin(), content.end(), &reader);

@@ -26,10 +26,10 @@ class CsvReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(CsvReadTest, ReadsRecordsAndTheirLines) {
     const ReadCase& c = GetParam();
     const CsvDocument document = parseCsv(c.text);
-    ASSERT_FALSE(document.error) << document.error->message;
+    ASSERT_TRUE(document) << document.error().message;
     Records records;
     std::vector<std::size_t> lines;
-    for (const CsvRecord& record : document.records) {
+    for (const CsvRecord& record : *document) {
         records.push_back(record.fields);
         lines.push_back(record.line);
     }
@@ -66,9 +66,9 @@ class CsvFaultTest : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(CsvFaultTest, NamesTheLineOfTheFault) {
     const FaultCase& c = GetParam();
     const CsvDocument document = parseCsv(c.text);
-    ASSERT_TRUE(document.error);
-    EXPECT_EQ(document.error->line, c.line);
-    EXPECT_EQ(document.error->message, c.message);
+    ASSERT_FALSE(document);
+    EXPECT_EQ(document.error().line, c.line);
+    EXPECT_EQ(document.error().message, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rfc4180, CsvFaultTest,
@@ -86,9 +86,9 @@ TEST(CsvWrite, QuotesOnlyWhatMustBeQuotedAndReadsBack) {
     const std::string line = csvRecord(fields);
     EXPECT_EQ(line, "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\",, x \r\n");
     const CsvDocument document = parseCsv(line);
-    ASSERT_FALSE(document.error);
-    ASSERT_EQ(document.records.size(), 1u);
-    EXPECT_EQ(document.records.front().fields, fields);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->size(), 1u);
+    EXPECT_EQ(document->front().fields, fields);
 }
 
 } // namespace

@@ -43,11 +43,11 @@ TEST(FieldExport, EveryTextReadsBackExactlyInBothFormats) {
         const std::string document = format == StatsFormat::Json
                                          ? fieldsAsJson(store, RomRevision::RevisionB)
                                          : fieldsAsCsv(store);
-        const StatsInput input = parseStats(document, format, "stats");
-        ASSERT_FALSE(input.error) << *input.error;
-        ASSERT_EQ(input.entries.size(), kFieldCount);
+        const ParsedStats input = parseStats(document, format, "stats");
+        ASSERT_TRUE(input) << input.error().text;
+        ASSERT_EQ(input->entries.size(), kFieldCount);
         FieldId id = kFirstFieldId;
-        for (const StatsEntry& entry : input.entries) {
+        for (const StatsEntry& entry : input->entries) {
             EXPECT_EQ(entry.id, id);
             EXPECT_EQ(entry.text, store.text(id)) << "field " << id;
             ++id;

@@ -27,10 +27,10 @@ class StatsInputTest : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(StatsInputTest, GivesEachFieldItsText) {
     const GoodCase& c = GetParam();
-    const StatsInput input = parseStats(c.content, c.format, "stats");
-    ASSERT_FALSE(input.error) << *input.error;
+    const ParsedStats input = parseStats(c.content, c.format, "stats");
+    ASSERT_TRUE(input) << input.error().text;
     Entries entries;
-    for (const StatsEntry& entry : input.entries) {
+    for (const StatsEntry& entry : input->entries) {
         entries.emplace_back(entry.id, entry.text);
     }
     EXPECT_EQ(entries, c.entries);
@@ -80,10 +80,9 @@ class StatsInputFaultTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(StatsInputFaultTest, NamesThePlaceAndGivesNoEntry) {
     const BadCase& c = GetParam();
-    const StatsInput input = parseStats(c.content, c.format, "stats.x");
-    ASSERT_TRUE(input.error);
-    EXPECT_EQ(*input.error, c.error);
-    EXPECT_TRUE(input.entries.empty());
+    const ParsedStats input = parseStats(c.content, c.format, "stats.x");
+    ASSERT_FALSE(input);
+    EXPECT_EQ(input.error().text, c.error);
 }
 
 constexpr StatsFormat kJson = StatsFormat::Json;
@@ -175,9 +174,9 @@ TEST(StatsRevisionTest, IsTakenFromTheTopOfAJsonDocumentOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
-        const StatsInput input = parseStats(c.content, c.format, "stats");
-        ASSERT_FALSE(input.error) << *input.error;
-        EXPECT_EQ(input.revision, c.revision);
+        const ParsedStats input = parseStats(c.content, c.format, "stats");
+        ASSERT_TRUE(input) << input.error().text;
+        EXPECT_EQ(input->revision, c.revision);
     }
 }
 
