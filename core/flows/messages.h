@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/stats/stats_input.h"
+
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,7 @@ inline constexpr FlowMessage kCantReadStats{kPatchTitle, "cant read stats file"}
 inline constexpr FlowMessage kStatsNameUnknown{kPatchTitle,
                                                "a stats file name ends in .json or .csv"};
 inline constexpr FlowMessage kStatsTooLarge{kPatchTitle, "stats file is larger than 1 MiB"};
+static_assert(endsTellingMaxStatsSize(kStatsTooLarge.text));
 
 } // namespace messages
 
