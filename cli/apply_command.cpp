@@ -1,8 +1,8 @@
 #include "cli/commands.h"
 
-#include "cli/field_lines.h"
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
+#include "cli/tool_messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
 #include "core/mods/mod_combine.h"
@@ -11,7 +11,6 @@
 #include "core/patch/patch_kind.h"
 #include "core/rom/field_value.h"
 #include "core/stats/stats_input.h"
-#include "core/tables/field_catalog.h"
 #include "core/tables/table_order.h"
 
 #include <algorithm>
@@ -30,11 +29,11 @@ void reportBounded(const CliContext& context, const FieldStore::Texts& before,
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         const std::string& was = FieldStore::textIn(before, id);
         if (!holdsNumber(was)) {
-            context.err << noNumberLine(id, was, formatFieldValue(readFieldValue(store, id)))
+            context.err << tool::noNumberLine(id, was, formatFieldValue(readFieldValue(store, id)))
                         << '\n';
         }
         if (was != store.text(id)) {
-            context.err << boundedLine(id, was, store.text(id)) << '\n';
+            context.err << tool::boundedLine(id, was, store.text(id)) << '\n';
         }
     }
 }
@@ -87,14 +86,13 @@ bool writeOutput(const CliContext& context, const ApplyOptions& options,
 void reportInputFault(const CliContext& context, const std::string& path, const Failure& failure) {
     switch (failure.fault) {
     case Fault::StatsNameUnknown:
-        context.report(path +
-                       ": the name ends in neither .json nor .csv; give --format json or csv");
+        context.report(tool::aboutFile(path, tool::kStatsNameUnknown));
         break;
     case Fault::StatsTooLarge:
-        context.report("STATS is larger than 1 MiB");
+        context.report(tool::kStatsTooLarge);
         break;
     case Fault::CantReadStats:
-        context.report(path + ": cant read file" + reasonSuffix(failure.reason));
+        context.report(tool::aboutFile(path, tool::kCantReadFile) + reasonSuffix(failure.reason));
         break;
     case Fault::StatsMalformed:
         context.report(failure.detail);
@@ -110,21 +108,6 @@ void reportInputFault(const CliContext& context, const std::string& path, const 
     }
 }
 
-// An input's text as a conflict names it: plain decimal as it is, any other text quoted.
-std::string givenText(const FieldConflict::Given& given) {
-    const bool plain = formatFieldValue(parseFieldValue(given.text)) == given.text;
-    return given.name + " " + (plain ? given.text : quotedText(given.text));
-}
-
-// "58 Weapon damage / normal / L1: mod1.ips 99, mod2.bps 50".
-std::string conflictLine(const FieldConflict& conflict) {
-    std::string line = std::to_string(conflict.id) + " " + fieldLabel(conflict.id) + ":";
-    for (std::size_t i = 0; i < conflict.given.size(); ++i) {
-        line += (i == 0 ? " " : ", ") + givenText(conflict.given[i]);
-    }
-    return line;
-}
-
 // Every field whose stored value differs between the loaded ROM and the patched bytes, as diff
 // lists them: what a view of the patched ROM would show, read from the bytes themselves.
 void listChanges(const CliContext& context, const LoadedRom& rom, const FieldStore::Texts& loaded,
@@ -134,7 +117,7 @@ void listChanges(const CliContext& context, const LoadedRom& rom, const FieldSto
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         const std::string& before = FieldStore::textIn(loaded, id);
         if (before != after.text(id)) {
-            context.out << changeLine(id, before, after.text(id)) << '\n';
+            context.out << tool::changeLine(id, before, after.text(id)) << '\n';
         }
     }
 }
@@ -146,9 +129,8 @@ void listBytesNotApplied(const CliContext& context, const std::vector<ModFields>
         if (outside == 0) {
             continue;
         }
-        context.out << "and " << outside << (outside == 1 ? " byte" : " bytes")
-                    << " outside the stats" << (inputs.size() > 1 ? " of " + input.name : "")
-                    << " not applied\n";
+        context.out << tool::bytesNotAppliedLine(outside, inputs.size() > 1 ? input.name : "")
+                    << '\n';
     }
 }
 
@@ -173,15 +155,13 @@ std::optional<std::vector<ModFile>> readInputs(const ApplyOptions& options,
 bool outputsAreApart(const ApplyOptions& options, const CliContext& context) {
     for (const std::string* output : {&options.output, &options.ips, &options.bps}) {
         if (!output->empty() && isSameFile(*output, options.rom)) {
-            context.report(*output + ": is the rom itself; leave out -o, --ips and --bps to "
-                                     "patch it in place");
+            context.report(tool::aboutFile(*output, tool::kApplyOutputIsRom));
             return false;
         }
         for (const std::string& input : options.stats) {
             // An input may be the user's only copy of a mod.
             if (!output->empty() && isSameFile(*output, input)) {
-                context.report(*output + ": is the stats file itself, which apply does not "
-                                         "overwrite");
+                context.report(tool::aboutFile(*output, tool::kApplyOutputIsStats));
                 return false;
             }
         }
@@ -218,17 +198,14 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     }
     const CombinedMods combined = combineMods(inputs);
     if (!combined.conflicts.empty() && !options.preferLast) {
-        context.report(std::to_string(combined.conflicts.size()) +
-                       (combined.conflicts.size() == 1 ? " field is" : " fields are") +
-                       " set to different values, nothing was written; --prefer-last takes the "
-                       "later input's");
+        context.report(tool::conflictsFound(combined.conflicts.size()));
         for (const FieldConflict& conflict : combined.conflicts) {
-            context.err << conflictLine(conflict) << '\n';
+            context.err << tool::conflictLine(conflict) << '\n';
         }
         return kExitUsage;
     }
     for (const FieldConflict& conflict : combined.conflicts) {
-        context.err << "overridden: " << conflictLine(conflict) << '\n';
+        context.err << tool::kOverridden << tool::conflictLine(conflict) << '\n';
     }
 
     const FieldStore::Texts loaded = rom->fields.texts();

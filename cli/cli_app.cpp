@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include "cli/commands.h"
+#include "cli/tool_messages.h"
 
 #include <CLI/CLI.hpp>
 
@@ -136,7 +137,7 @@ void configureDiff(CLI::App& command, CliOptions& options) {
 
 // Whatever ran out, no file was left half written: every write goes through a commit.
 int outOfMemory(const CliContext& context, int code) {
-    context.report("out of memory");
+    context.report(tool::kOutOfMemory);
     return code;
 }
 
@@ -198,7 +199,7 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
             return kExitSuccess;
         }
         context.report(e.what());
-        context.err << "Run with --help for more information.\n";
+        context.err << tool::kRunWithHelp << '\n';
         return kExitUsage;
     }
     for (const auto& [command, entry] : commands) {

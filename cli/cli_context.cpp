@@ -1,5 +1,7 @@
 #include "cli/cli_context.h"
 
+#include "cli/tool_messages.h"
+
 namespace vexilon {
 
 void CliContext::report(std::string_view text) const {
@@ -10,7 +12,7 @@ bool CliContext::outputWritten() const {
     if (out.flush()) {
         return true;
     }
-    report("cant write standard output, what it shows is cut short");
+    report(tool::kCantWriteOutput);
     return false;
 }
 

@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 
-#include "cli/field_lines.h"
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
+#include "cli/tool_messages.h"
 #include "core/mods/stats_bytes.h"
 #include "core/mods/stats_patch.h"
 #include "core/patch/patch_kind.h"
@@ -12,42 +12,38 @@ namespace vexilon {
 
 namespace {
 
-// A file given to diff, read once: a patch by its content, else a ROM.
-struct GivenFile {
-    std::optional<std::vector<std::uint8_t>> bytes; // nothing when it could not be read
-    bool patch = false;
-};
+// A file given to diff, read once whole: a patch by its content, else a ROM; or why it could not
+// be read.
+using GivenFile = Expected<std::vector<std::uint8_t>, DocumentFailure>;
 
 // Holds the file as a reader of a ROM holds it while its content is read as a document's, so that
 // a patch in progress keeps a ROM from being read half patched.
 GivenFile givenFileOf(FileService& files, const std::string& path) {
     const std::unique_ptr<RomFile> held = files.openForReading(path);
     if (!held) {
-        return {};
+        return Unexpected(DocumentFailure{false, files.systemReason()});
     }
-    Expected<std::vector<std::uint8_t>, DocumentFailure> document =
-        readDocument(files, path, kMaxPatchFileSize);
-    if (!document) {
-        return {};
-    }
-    const bool patch = patchKindOf(*document).has_value();
-    return {std::move(*document), patch};
+    return readDocument(files, path, kMaxPatchFileSize);
+}
+
+bool isPatch(const GivenFile& file) {
+    return file && patchKindOf(*file).has_value();
 }
 
 // The second file as a ROM, loaded from the bytes read already; a file that could not be read is
 // left to the load, which refuses it with its own message and the system's reason.
 std::optional<LoadedRom> loadSecondRom(const CliContext& context, const std::string& path,
-                                       std::optional<std::vector<std::uint8_t>> bytes) {
-    if (!bytes) {
+                                       GivenFile file) {
+    if (!file) {
         return loadReported(context, path);
     }
-    return reportedLoad(context, loadImage(RomImage(std::move(*bytes))));
+    return reportedLoad(context, loadImage(RomImage(std::move(*file))));
 }
 
 // The load's message does not say which of the two files it is about.
 void nameTheFile(const CliContext& context, const std::string& path, std::string_view what) {
     if (!path.empty()) {
-        context.report(path + ": " + std::string(what));
+        context.report(tool::aboutFile(path, what));
     }
 }
 
@@ -73,7 +69,7 @@ bool outputApart(const DiffOptions& options, const CliContext& context) {
     for (const std::string* output : {&options.ips, &options.bps}) {
         if (!output->empty() &&
             (isSameFile(*output, options.romA) || isSameFile(*output, options.romB))) {
-            context.report(*output + ": is ROM_A or ROM_B itself, which diff does not overwrite");
+            context.report(tool::aboutFile(*output, tool::kDiffOutputIsInput));
             return false;
         }
     }
@@ -94,29 +90,25 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     if (!a) {
         // The two names given the wrong way round are the likelier fault.
         nameTheFile(context, options.romA,
-                    givenFileOf(context.files, options.romA).patch
-                        ? "a patch, which goes second, after the ROM it patches"
-                        : "the first ROM does not load");
+                    isPatch(givenFileOf(context.files, options.romA)) ? tool::kFirstIsPatch
+                                                                      : tool::kFirstDoesNotLoad);
         return kTrouble;
     }
     GivenFile second = givenFileOf(context.files, options.romB);
-    const bool patch = second.patch;
+    const bool patch = isPatch(second);
     if (patch && (!options.ips.empty() || !options.bps.empty())) {
-        nameTheFile(context, options.romB,
-                    "a patch already; --ips and --bps make one from two ROMs");
+        nameTheFile(context, options.romB, tool::kSecondIsPatchAlready);
         return kTrouble;
     }
-    const bool read = second.bytes.has_value();
+    const bool read = second.has_value();
     const std::optional<LoadedRom> b =
-        patch ? loadPatched(context, *a, options.romB, *second.bytes)
-              : loadSecondRom(context, options.romB, std::move(second.bytes));
+        patch ? loadPatched(context, *a, options.romB, *second)
+              : loadSecondRom(context, options.romB, std::move(second));
     if (!b) {
         // A patch's own faults are told under its name already.
         if (!patch) {
             nameTheFile(context, options.romB,
-                        read ? "neither a ROM that loads nor an IPS (\"PATCH\") or BPS "
-                               "(\"BPS1\") patch"
-                             : "the second ROM does not load");
+                        read ? tool::kSecondIsNeither : tool::kSecondDoesNotLoad);
         }
         return kTrouble;
     }
@@ -126,7 +118,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         const std::string& before = a->fields.text(id);
         const std::string& after = b->fields.text(id);
         if (before != after) {
-            context.out << changeLine(id, before, after) << '\n';
+            context.out << tool::changeLine(id, before, after) << '\n';
             different = true;
         }
     }
@@ -135,8 +127,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         const std::size_t outside =
             bytesOutsideStats(a->image.bytes(), *a->anchors, b->image.bytes(), *b->anchors);
         if (outside > 0) {
-            context.out << "and " << outside << (outside == 1 ? " byte" : " bytes")
-                        << " outside the stats\n";
+            context.out << tool::bytesOutsideLine(outside) << '\n';
         }
     }
     if (!writeStatsPatch(options, context, *a, *b) || !context.outputWritten()) {

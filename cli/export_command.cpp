@@ -2,6 +2,7 @@
 
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
+#include "cli/tool_messages.h"
 #include "core/stats/field_export.h"
 #include "core/stats/stats_input.h"
 
@@ -13,16 +14,16 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         !options.format.empty() ? formatFromName(options.format)
                                 : formatFromPath(options.output).value_or(StatsFormat::Json);
     if (!format) {
-        context.report("--format: \"" + options.format + "\" is neither json nor csv");
+        context.report(tool::formatUnknown(options.format));
         return kExitUsage;
     }
     if (!options.output.empty() && isSameFile(options.output, options.rom)) {
-        context.report(options.output + ": is the rom itself, which export does not overwrite");
+        context.report(tool::aboutFile(options.output, tool::kExportOutputIsRom));
         return kExitUsage;
     }
     if (!options.output.empty() && !options.patch.empty() &&
         isSameFile(options.output, options.patch)) {
-        context.report(options.output + ": is the patch itself, which export does not overwrite");
+        context.report(tool::aboutFile(options.output, tool::kExportOutputIsPatch));
         return kExitUsage;
     }
     const Expected<LoadedRom, int> shown = loadWithPatch(context, options.rom, options.patch);

@@ -1,5 +1,7 @@
 #include "cli/output_file.h"
 
+#include "cli/tool_messages.h"
+
 namespace vexilon {
 
 bool writeOutputFile(const CliContext& context, const std::string& path,
@@ -7,7 +9,7 @@ bool writeOutputFile(const CliContext& context, const std::string& path,
     if (context.files.writeNewFile(path, content)) {
         return true;
     }
-    context.report(path + ": cant write file, nothing was written" + reasonSuffix(context.files));
+    context.report(tool::aboutFile(path, tool::kCantWriteFile) + reasonSuffix(context.files));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/patched_rom.h"
 
 #include "cli/output_file.h"
+#include "cli/tool_messages.h"
 #include "core/mods/patch_fields.h"
 
 #include <utility>
@@ -28,8 +29,9 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
         readDocument(context.files, patchPath, kMaxPatchFileSize);
     if (!patch) {
         context.report(patch.error().tooLarge
-                           ? patchPath + ": larger than any patch of a ROM"
-                           : patchPath + ": cant read file" + reasonSuffix(patch.error().reason));
+                           ? tool::aboutFile(patchPath, tool::kLargerThanAnyPatch)
+                           : tool::aboutFile(patchPath, tool::kCantReadFile) +
+                                 reasonSuffix(patch.error().reason));
         return std::nullopt;
     }
     return loadPatched(context, rom, patchPath, *patch);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/mods/mod_combine.h"
+#include "core/rom/field_id.h"
+#include "core/stats/stats_input.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Everything the tool says in its own words, beside the flows' messages that it passes on: the
+// messages its context reports after "vexilon-stats: ", and the lines that tell a run's result.
+namespace vexilon::tool {
+
+// Said of a file, after its name: "mod.ips: cant read file".
+inline constexpr std::string_view kCantReadFile = "cant read file";
+inline constexpr std::string_view kCantWriteFile = "cant write file, nothing was written";
+inline constexpr std::string_view kLargerThanAnyPatch = "larger than any patch of a ROM";
+inline constexpr std::string_view kStatsNameUnknown =
+    "the name ends in neither .json nor .csv; give --format json or csv";
+inline constexpr std::string_view kApplyOutputIsRom =
+    "is the rom itself; leave out -o, --ips and --bps to patch it in place";
+inline constexpr std::string_view kApplyOutputIsStats =
+    "is the stats file itself, which apply does not overwrite";
+inline constexpr std::string_view kExportOutputIsRom =
+    "is the rom itself, which export does not overwrite";
+inline constexpr std::string_view kExportOutputIsPatch =
+    "is the patch itself, which export does not overwrite";
+inline constexpr std::string_view kDiffOutputIsInput =
+    "is ROM_A or ROM_B itself, which diff does not overwrite";
+inline constexpr std::string_view kFirstIsPatch =
+    "a patch, which goes second, after the ROM it patches";
+inline constexpr std::string_view kFirstDoesNotLoad = "the first ROM does not load";
+inline constexpr std::string_view kSecondIsPatchAlready =
+    "a patch already; --ips and --bps make one from two ROMs";
+inline constexpr std::string_view kSecondIsNeither =
+    "neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch";
+inline constexpr std::string_view kSecondDoesNotLoad = "the second ROM does not load";
+
+// Said of the whole run.
+inline constexpr std::string_view kStatsTooLarge = "STATS is larger than 1 MiB";
+static_assert(endsTellingMaxStatsSize(kStatsTooLarge));
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+inline constexpr std::string_view kCantWriteOutput =
+    "cant write standard output, what it shows is cut short";
+// The line under a usage error's message, printed as it is.
+inline constexpr std::string_view kRunWithHelp = "Run with --help for more information.";
+// Before a conflict that --prefer-last settled.
+inline constexpr std::string_view kOverridden = "overridden: ";
+
+// "mod.ips: cant read file": a message about the file at path.
+[[nodiscard]] std::string aboutFile(std::string_view path, std::string_view text);
+
+// "--format: "xml" is neither json nor csv".
+[[nodiscard]] std::string formatUnknown(std::string_view format);
+
+// "2 fields are set to different values, nothing was written; --prefer-last takes the later
+// input's".
+[[nodiscard]] std::string conflictsFound(std::size_t count);
+
+// "and 3 bytes outside the stats": what else a patch changes, as diff tells it.
+[[nodiscard]] std::string bytesOutsideLine(std::size_t count);
+
+// "and 3 bytes outside the stats of mod.ips not applied": what apply leaves to a patcher; the
+// input is named only where there are several (else input is empty).
+[[nodiscard]] std::string bytesNotAppliedLine(std::size_t count, std::string_view input);
+
+// "58 Weapon damage / normal / L1: 128 -> 129": a stored value that differs.
+[[nodiscard]] std::string changeLine(FieldId id, std::string_view before, std::string_view after);
+
+// "bounded: field 150 (Armor damage / missions 1-5 / L3): "150" -> "99"": a text that a bound
+// rewrote while patching.
+[[nodiscard]] std::string boundedLine(FieldId id, std::string_view before, std::string_view after);
+
+// "no number: 58 Weapon damage / normal / L1 "0x1F" -> 0": a text that holds no number, and
+// the value the patch wrote for it.
+[[nodiscard]] std::string noNumberLine(FieldId id, std::string_view text, std::string_view written);
+
+// "58 Weapon damage / normal / L1: mod1.ips 99, mod2.bps "$63"": a field that inputs set to
+// different values, with each one's text, quoted unless it is plain decimal.
+[[nodiscard]] std::string conflictLine(const FieldConflict& conflict);
+
+// The text in double quotes, with quotes, backslashes and control characters escaped as JSON
+// escapes them, so that any typed text shows on one line.
+[[nodiscard]] std::string quotedText(std::string_view text);
+
+} // namespace vexilon::tool
