@@ -92,7 +92,7 @@ void reportInputFault(const CliContext& context, const std::string& path, const 
         context.report(tool::kStatsTooLarge);
         break;
     case Fault::CantReadStats:
-        context.report(tool::aboutFile(path, tool::kCantReadFile) + reasonSuffix(failure.reason));
+        context.report(tool::aboutFile(path, tool::kCantReadFile, failure.reason));
         break;
     case Fault::StatsMalformed:
         context.report(failure.detail);

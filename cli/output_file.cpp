@@ -9,7 +9,7 @@ bool writeOutputFile(const CliContext& context, const std::string& path,
     if (context.files.writeNewFile(path, content)) {
         return true;
     }
-    context.report(tool::aboutFile(path, tool::kCantWriteFile) + reasonSuffix(context.files));
+    context.report(tool::aboutFile(path, tool::kCantWriteFile, context.files.systemReason()));
     return false;
 }
 

@@ -30,8 +30,7 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
     if (!patch) {
         context.report(patch.error().tooLarge
                            ? tool::aboutFile(patchPath, tool::kLargerThanAnyPatch)
-                           : tool::aboutFile(patchPath, tool::kCantReadFile) +
-                                 reasonSuffix(patch.error().reason));
+                           : tool::aboutFile(patchPath, tool::kCantReadFile, patch.error().reason));
         return std::nullopt;
     }
     return loadPatched(context, rom, patchPath, *patch);

@@ -1,5 +1,6 @@
 #include "cli/tool_messages.h"
 
+#include "core/flows/failure.h"
 #include "core/rom/field_value.h"
 #include "core/tables/field_catalog.h"
 
@@ -16,11 +17,11 @@ std::string bytesOutside(std::size_t count) {
 
 } // namespace
 
-std::string aboutFile(std::string_view path, std::string_view text) {
+std::string aboutFile(std::string_view path, std::string_view text, const std::string& reason) {
     std::string message(path);
     message += ": ";
     message += text;
-    return message;
+    return message + reasonSuffix(reason);
 }
 
 std::string formatUnknown(std::string_view format) {

@@ -48,8 +48,10 @@ inline constexpr std::string_view kRunWithHelp = "Run with --help for more infor
 // Before a conflict that --prefer-last settled.
 inline constexpr std::string_view kOverridden = "overridden: ";
 
-// "mod.ips: cant read file": a message about the file at path.
-[[nodiscard]] std::string aboutFile(std::string_view path, std::string_view text);
+// "mod.ips: cant read file (Permission denied)": a message about the file at path, and the
+// system's reason when it gave one.
+[[nodiscard]] std::string aboutFile(std::string_view path, std::string_view text,
+                                    const std::string& reason = {});
 
 // "--format: "xml" is neither json nor csv".
 [[nodiscard]] std::string formatUnknown(std::string_view format);

@@ -44,6 +44,8 @@ TEST(ToolMessages, SayExactlyTheirWords) {
         {std::string(tool::kRunWithHelp), "Run with --help for more information."},
         {std::string(tool::kOverridden), "overridden: "},
         {tool::aboutFile("mods/a.ips", tool::kCantReadFile), "mods/a.ips: cant read file"},
+        {tool::aboutFile("out.nes", tool::kCantWriteFile, "No space left on device"),
+         "out.nes: cant write file, nothing was written (No space left on device)"},
         {tool::formatUnknown("xml"), "--format: \"xml\" is neither json nor csv"},
         {tool::conflictsFound(1),
          "1 field is set to different values, nothing was written; --prefer-last takes the "

@@ -89,5 +89,27 @@ TEST(FlowMessages, EachFaultHasItsMessageAndItsReasonFollows) {
               "cant write rom file, it was left unchanged");
 }
 
+// The failures of the patch and stats formats are told in their own words, under their faults.
+TEST(FlowMessages, TheFormatsFailuresKeepTheirWords) {
+    const struct {
+        Failure failure;
+        Fault fault;
+        std::string_view text;
+    } cases[] = {
+        {failed(PatchError::TargetShorter).error(), Fault::PatchNotMade,
+         "the patched rom is shorter than the rom, which an IPS patch cannot express"},
+        {failed(PatchError::TargetTooLarge).error(), Fault::PatchNotMade,
+         "the rom is larger than 16 MiB, which an IPS patch cannot address"},
+        {failed(PatchRefusal{"the patch ends before its \"EOF\""}).error(), Fault::PatchNotApplied,
+         "the patch ends before its \"EOF\""},
+        {failed(StatsFault{"mod.csv: line 3: not CSV"}).error(), Fault::StatsMalformed,
+         "mod.csv: line 3: not CSV"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.failure.fault, c.fault) << c.text;
+        EXPECT_EQ(textWithReason(c.failure), c.text);
+    }
+}
+
 } // namespace
 } // namespace vexilon::testing
