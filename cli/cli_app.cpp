@@ -26,7 +26,7 @@ constexpr const char* kPatchExitCodes =
 // An empty file name would read as "no such option" further on: an apply would then patch the
 // rom in place, and an export would print instead.
 const CLI::Validator kFileName(
-    [](const std::string& name) { return name.empty() ? std::string("no file name") : ""; }, "");
+    [](const std::string& name) { return name.empty() ? std::string(tool::kNoFileName) : ""; }, "");
 
 struct CliOptions {
     ShowOptions show;

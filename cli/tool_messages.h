@@ -37,6 +37,9 @@ inline constexpr std::string_view kSecondIsNeither =
     "neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch";
 inline constexpr std::string_view kSecondDoesNotLoad = "the second ROM does not load";
 
+// Said of an option or argument that names a file, after its name.
+inline constexpr std::string_view kNoFileName = "no file name";
+
 // Said of the whole run.
 inline constexpr std::string_view kStatsTooLarge = "STATS is larger than 1 MiB";
 static_assert(endsTellingMaxStatsSize(kStatsTooLarge));

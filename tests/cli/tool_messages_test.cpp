@@ -37,6 +37,7 @@ TEST(ToolMessages, SayExactlyTheirWords) {
         {std::string(tool::kSecondIsNeither),
          "neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch"},
         {std::string(tool::kSecondDoesNotLoad), "the second ROM does not load"},
+        {std::string(tool::kNoFileName), "no file name"},
         {std::string(tool::kStatsTooLarge), "STATS is larger than 1 MiB"},
         {std::string(tool::kOutOfMemory), "out of memory"},
         {std::string(tool::kCantWriteOutput),
