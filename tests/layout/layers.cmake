@@ -2,16 +2,15 @@
 # - only core/files/<platform>/ includes a header of the system (<unistd.h>, <sys/stat.h>,
 #   <windows.h>, ...); everything else includes standard C++, Qt or the libraries the build names,
 #   so that another platform needs only a folder of its own;
-# - core/ includes only core/, and cli/ and ui/ only core/ and themselves, never each other;
 # - inside core/, a folder includes only itself and the folders before it in core_order, so that
 #   the flows stay above the formats they read and write, and nothing below calls back up.
+# Which of core/, cli/ and ui/ may include which, the build's include roots decide (reach.cmake).
 # Run as: cmake -DROOT=<source folder> -P layers.cmake
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/core/*.cpp" "${ROOT}/core/*.h"
      "${ROOT}/cli/*.cpp" "${ROOT}/cli/*.h" "${ROOT}/ui/*.cpp" "${ROOT}/ui/*.h")
 set(found "")
 set(core_order base rom tables patch stats files flows mods)
 foreach(source IN LISTS sources)
-    string(REGEX REPLACE "/.*" "" layer "${source}")
     file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS includes)
         if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
@@ -21,19 +20,14 @@ foreach(source IN LISTS sources)
                AND NOT header MATCHES "^(zlib\\.h|CLI/|nlohmann/)")
                 list(APPEND found "${source}: <${header}>, a header of the system")
             endif()
-        elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]*)/")
-            set(included "${CMAKE_MATCH_1}")
-            if(NOT included STREQUAL "core" AND NOT included STREQUAL layer)
-                list(APPEND found "${source}: a header of ${included}/")
-            elseif(source MATCHES "^core/([^/]+)/" AND line MATCHES "\"core/([^/\"]*)/")
-                set(folder "${CMAKE_MATCH_1}")
-                string(REGEX MATCH "^core/[^/]+" own "${source}")
-                string(REPLACE "core/" "" own "${own}")
-                list(FIND core_order "${own}" own_place)
-                list(FIND core_order "${folder}" place)
-                if(own_place EQUAL -1 OR place EQUAL -1 OR place GREATER own_place)
-                    list(APPEND found "${source}: a header of core/${folder}/")
-                endif()
+        elseif(source MATCHES "^core/([^/]+)/" AND line MATCHES "\"core/([^/\"]*)/")
+            set(folder "${CMAKE_MATCH_1}")
+            string(REGEX MATCH "^core/[^/]+" own "${source}")
+            string(REPLACE "core/" "" own "${own}")
+            list(FIND core_order "${own}" own_place)
+            list(FIND core_order "${folder}" place)
+            if(own_place EQUAL -1 OR place EQUAL -1 OR place GREATER own_place)
+                list(APPEND found "${source}: a header of core/${folder}/")
             endif()
         endif()
     endforeach()
