@@ -1,6 +1,7 @@
 #include "ui/clean_rom.h"
 
 #include "core/rom/field_value.h"
+#include "ui/qt_string.h"
 
 #include <QFileInfo>
 
@@ -22,8 +23,8 @@ Outcome<void> CleanRom::compareWith(FileService& files, const std::string& path,
             QStringLiteral("%1 is revision %2, the loaded rom revision %3; compare with a rom of "
                            "the same revision")
                 .arg(QFileInfo(QString::fromStdString(path)).fileName(),
-                     QString::fromUtf8(revisionName(clean->revision()).data()),
-                     QString::fromUtf8(revisionName(loaded->revision).data()));
+                     toQString(revisionName(clean->revision())),
+                     toQString(revisionName(loaded->revision)));
         return Unexpected(Failure{Fault::OtherRevision, text.toStdString()});
     }
     m_rom = std::move(*clean);

@@ -13,6 +13,7 @@
 #include "ui/field_tooltip.h"
 #include "ui/file_dialog_rules.h"
 #include "ui/platform_dialogs.h"
+#include "ui/qt_string.h"
 #include "ui/status_line.h"
 
 #include <QAction>
@@ -228,11 +229,10 @@ void EditorApp::report(const QString& outcome) {
 }
 
 void EditorApp::showFileStatus() {
-    const QString revision =
-        m_state.selected == nullptr
-            ? QString()
-            : QStringLiteral("revision %1")
-                  .arg(QString::fromUtf8(revisionName(m_state.selected->revision).data()));
+    const QString revision = m_state.selected == nullptr
+                                 ? QString()
+                                 : QStringLiteral("revision %1")
+                                       .arg(toQString(revisionName(m_state.selected->revision)));
     m_window.statusLine()->setFile(fileNameOf(m_state.selectedPath), revision);
 }
 
@@ -264,8 +264,7 @@ void EditorApp::compareWithClean() {
     }
     const DefaultPathParts parts = splitDefaultPath(
         m_host.pathText().empty() ? QString() : QString::fromStdString(m_host.pathText()));
-    const QStringList filters =
-        qtNameFilters(QString::fromUtf8(kChooseRomFilter.data(), kChooseRomFilter.size()));
+    const QStringList filters = qtNameFilters(toQString(kChooseRomFilter));
     const FileDialogRequest request{QStringLiteral("compare with"), parts.folder, QString(),
                                     filters, filters.value(0)};
     const std::string path = m_dialogs->openFileName(&m_window, request).toStdString();

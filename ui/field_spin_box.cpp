@@ -3,6 +3,7 @@
 #include "core/rom/field_value.h"
 #include "core/tables/field_storage.h"
 #include "ui/field_style.h"
+#include "ui/qt_string.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -165,9 +166,7 @@ QSize FieldSpinBox::sizeHint() const {
     ensurePolished();
     const QFontMetrics metrics(fontMetrics());
     // Room for the widest value a field holds, and for the cursor after it.
-    const QSize text(metrics.horizontalAdvance(
-                         QString::fromUtf8(kWidestFieldText.data(), kWidestFieldText.size())) +
-                         2,
+    const QSize text(metrics.horizontalAdvance(toQString(kWidestFieldText)) + 2,
                      lineEdit()->sizeHint().height());
     QStyleOptionSpinBox option;
     initStyleOption(&option);

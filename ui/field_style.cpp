@@ -1,6 +1,7 @@
 #include "ui/field_style.h"
 
 #include "ui/layout_font.h"
+#include "ui/qt_string.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -59,8 +60,7 @@ int largestFitting(int low, int high, Fits&& fits) {
 } // namespace
 
 QFont fieldFont(const QFont& layoutFont, int textWidth) {
-    const QString widest =
-        QString::fromUtf8(kWidestFieldText.data(), static_cast<qsizetype>(kWidestFieldText.size()));
+    const QString widest = toQString(kWidestFieldText);
     const auto fits = [&](const QFont& font) {
         return QFontMetrics(font).horizontalAdvance(widest) <= textWidth;
     };

@@ -3,6 +3,7 @@
 #include "core/rom/rom_revision.h"
 #include "core/tables/field_catalog.h"
 #include "core/tables/field_storage.h"
+#include "ui/qt_string.h"
 
 #include <QStringList>
 
@@ -40,18 +41,14 @@ QString fieldToolTip(FieldId id, const AnchorSet* anchors, const std::string& lo
             (site.read ? read : written).append(placeOf(site));
         }
         const std::string_view revision = revisionName(anchors->revision);
-        lines.append(
-            QStringLiteral("Bytes in revision %1: %2")
-                .arg(QString::fromUtf8(revision.data(), static_cast<qsizetype>(revision.size())),
-                     read.join(QStringLiteral(", "))));
+        lines.append(QStringLiteral("Bytes in revision %1: %2")
+                         .arg(toQString(revision), read.join(QStringLiteral(", "))));
         if (!written.isEmpty()) {
             lines.append(
                 QStringLiteral("Also written at: %1").arg(written.join(QStringLiteral(", "))));
         }
     }
-    lines.append(QStringLiteral("Kept as %1")
-                     .arg(QString::fromUtf8(storage.encoding.data(),
-                                            static_cast<qsizetype>(storage.encoding.size()))));
+    lines.append(QStringLiteral("Kept as %1").arg(toQString(storage.encoding)));
     lines.append(
         QStringLiteral("Accepts %1 to %2").arg(storage.accepts.low).arg(storage.accepts.high));
     lines.append(loadedText.empty()

@@ -1,18 +1,13 @@
 #include "ui/heading_label.h"
 
+#include "ui/qt_string.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace vexilon {
-namespace {
-
-[[nodiscard]] QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 HeadingLabel::HeadingLabel(const ColumnHeading& heading, const QString& text, QWidget* parent)
     : QLabel(parent), m_heading(heading) {

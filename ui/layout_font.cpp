@@ -1,6 +1,7 @@
 #include "ui/layout_font.h"
 
 #include "ui/control_layout.h"
+#include "ui/qt_string.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,8 +15,7 @@ bool everyLabelFits(const QFont& font) {
         if (spec.kind != ControlKind::Label) {
             continue;
         }
-        const QString text =
-            QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
+        const QString text = toQString(spec.text);
         // The same wrapping a word-wrapped plain-text label does.
         const QRect needed = metrics.boundingRect(
             QRect(0, 0, spec.width, 0xFFFF), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);

@@ -6,6 +6,7 @@
 #include "ui/field_style.h"
 #include "ui/heading_label.h"
 #include "ui/layout_font.h"
+#include "ui/qt_string.h"
 #include "ui/status_line.h"
 #include "ui/window_placement.h"
 
@@ -37,10 +38,6 @@ namespace {
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-
-[[nodiscard]] QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 [[nodiscard]] std::size_t fieldIndex(FieldId id) {
     return static_cast<std::size_t>(id - kFirstFieldId);

@@ -11,6 +11,7 @@
 #include "ui/field_edits.h"
 #include "ui/file_dialog_rules.h"
 #include "ui/main_window.h"
+#include "ui/qt_string.h"
 
 #include <QFileInfo>
 
@@ -202,7 +203,7 @@ QString ModSharing::importStats() {
         *revision != revisionName(m_state.selected->revision)) {
         done += QStringLiteral(", whose revision %1 differs from the loaded rom's %2")
                     .arg(QString::fromStdString(*revision),
-                         QString::fromUtf8(revisionName(m_state.selected->revision).data()));
+                         toQString(revisionName(m_state.selected->revision)));
     }
     return done;
 }

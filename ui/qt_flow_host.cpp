@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 #include "ui/file_dialog_rules.h"
 #include "ui/main_window.h"
+#include "ui/qt_string.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,9 +43,8 @@ void QtFlowHost::showFailureMessage(const Failure& failure) {
     // The box keeps the system's words; the reason stands under them, as the tool adds it.
     const std::string_view title = messageOf(failure.fault).title;
     m_lastMessage = textWithReason(failure);
-    m_dialogs.message(
-        &m_window, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-        QString::fromStdString(textOf(failure)), QString::fromStdString(failure.reason));
+    m_dialogs.message(&m_window, toQString(title), QString::fromStdString(textOf(failure)),
+                      QString::fromStdString(failure.reason));
 }
 
 void QtFlowHost::setPatchEnabled(bool enabled) {

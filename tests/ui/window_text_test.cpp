@@ -5,6 +5,7 @@
 #include "ui/field_style.h"
 #include "ui/heading_label.h"
 #include "ui/main_window.h"
+#include "ui/qt_string.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -20,10 +21,6 @@
 
 namespace vexilon {
 namespace {
-
-[[nodiscard]] QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The window as the user sees it, drawn once so that every line edit has laid out its text.
 class WindowText : public ::testing::Test {
