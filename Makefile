@@ -1,11 +1,11 @@
 # A thin wrapper over the CMake presets: `make run` starts the editor, `make test` runs every test,
 # `make bench` measures, `make install` and `make package` put the programs on a system.
-PRESET ?= default
+# PRESET=ci builds as CI does, with warnings as errors (CMakePresets.json); a CI that sets $CI gets
+# it unless a preset is named.
+PRESET ?= $(if $(CI),ci,default)
 PREFIX ?= /usr/local
 BUILD_DIR := build/$(PRESET)
 EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
-# CI builds with warnings as errors.
-CMAKE_FLAGS := $(if $(CI),-DVEXILON_WERROR=ON)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps configure build run test test-trixie bench install uninstall package clean windows \
@@ -15,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake --preset $(PRESET) $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset $(PRESET) >/dev/null
 
 build: configure
 	@cmake --build --preset $(PRESET)
@@ -36,9 +36,10 @@ test: build
 	scripts/skip-reasons $(BUILD_DIR)/Testing/Temporary/LastTest.log; \
 	exit $$status
 
-# The whole suite once more in a bare Debian 13, from `apt-get install git make` on, as root there.
+# The whole suite once more in a bare Debian 13, from `apt-get install git make` on, as root there:
+# `make test PRESET=$(PRESET)`.
 test-trixie:
-	@scripts/test-trixie
+	@scripts/test-trixie $(PRESET)
 
 # Builds as the user; only a copy into or out of a PREFIX the user cannot write asks for sudo, so
 # that the build folder never gets files that belong to root. The programs go in stripped, and
@@ -69,12 +70,14 @@ bench: build
 
 # Both programs for 64-bit Windows and build/windows/vexilon-stats-editor-VERSION-windows-x64.zip,
 # cross-built with mingw against a Qt that the first run builds into ~/.cache. test-windows runs
-# their tests under wine, the tool's beside the Linux build's.
+# their tests under wine, the tool's beside the Linux build's. Beside PRESET=ci the Windows build
+# is ci-windows, in build/ci-windows.
+WINDOWS_PRESET := $(if $(filter ci,$(PRESET)),ci-windows,windows)
 windows:
-	@$(if $(CI),VEXILON_WERROR=1) scripts/build-windows
+	@scripts/build-windows $(WINDOWS_PRESET)
 
 test-windows: build windows
-	@scripts/test-windows
+	@scripts/test-windows $(WINDOWS_PRESET) $(PRESET)
 
 clean:
 	@rm -rf build

@@ -3,8 +3,9 @@
 # second and ctest's one process per case would cost that for every case.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-# It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock itself.
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock itself; its headers are
+# system headers to the suites, whose warnings are the project's alone.
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 add_library(vexilon_test_support STATIC
     support/rom_fixture.cpp
