@@ -114,7 +114,7 @@ void BM_PatchAgainstSafeWrite(benchmark::State& state) {
     RomState rom;
     viewRom(host, store, rom, *files);
     patchRom(host, store, rom, *files);
-    const std::vector<std::uint8_t> patched = *files->openForReading(folder.rom())->readWhole();
+    const std::vector<std::uint8_t> patched = *(*files->openForReading(folder.rom()))->readWhole();
     PairedTiming timing;
     for (auto _ : state) {
         timing.action(state, [&] { patchRom(host, store, rom, *files); });

@@ -14,14 +14,14 @@ namespace {
 
 // A file given to diff, read once whole: a patch by its content, else a ROM; or why it could not
 // be read.
-using GivenFile = Expected<std::vector<std::uint8_t>, DocumentFailure>;
+using GivenFile = FileResult<std::vector<std::uint8_t>>;
 
 // Holds the file as a reader of a ROM holds it while its content is read as a document's, so that
 // a patch in progress keeps a ROM from being read half patched.
 GivenFile givenFileOf(FileService& files, const std::string& path) {
-    const std::unique_ptr<RomFile> held = files.openForReading(path);
+    FileResult<std::unique_ptr<RomFile>> held = files.openForReading(path);
     if (!held) {
-        return Unexpected(DocumentFailure{false, files.systemReason()});
+        return Unexpected(std::move(held).error());
     }
     return readDocument(files, path, kMaxPatchFileSize);
 }

@@ -6,10 +6,11 @@ namespace vexilon {
 
 bool writeOutputFile(const CliContext& context, const std::string& path,
                      std::span<const std::uint8_t> content) {
-    if (context.files.writeNewFile(path, content)) {
+    const FileResult<void> written = context.files.writeNewFile(path, content);
+    if (written) {
         return true;
     }
-    context.report(tool::aboutFile(path, tool::kCantWriteFile, context.files.systemReason()));
+    context.report(tool::aboutFile(path, tool::kCantWriteFile, written.error().reason));
     return false;
 }
 

@@ -25,10 +25,10 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
 
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                      const std::string& patchPath) {
-    const Expected<std::vector<std::uint8_t>, DocumentFailure> patch =
+    const FileResult<std::vector<std::uint8_t>> patch =
         readDocument(context.files, patchPath, kMaxPatchFileSize);
     if (!patch) {
-        context.report(patch.error().tooLarge
+        context.report(patch.error().fault == FileFault::TooLarge
                            ? tool::aboutFile(patchPath, tool::kLargerThanAnyPatch)
                            : tool::aboutFile(patchPath, tool::kCantReadFile, patch.error().reason));
         return std::nullopt;

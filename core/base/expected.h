@@ -33,8 +33,15 @@ public:
     using value_type = T;
     using error_type = E;
 
-    // NOLINTNEXTLINE(google-explicit-constructor): a value is returned as the result it makes
-    Expected(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    // A value is returned as the result it makes, also one that only converts to T, as a file of
+    // the platform returned as the file the interface names.
+    template <typename U = T>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, Expected> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>> &&
+             std::is_constructible_v<T, U>)
+        // NOLINTNEXTLINE(google-explicit-constructor)
+        explicit(!std::is_convertible_v<U, T>) Expected(U&& value)
+        : m_state(std::in_place_index<0>, std::forward<U>(value)) {}
     // NOLINTNEXTLINE(google-explicit-constructor): as is a failure
     Expected(Unexpected<E> failure) : m_state(std::in_place_index<1>, std::move(failure).error()) {}
 
@@ -70,6 +77,14 @@ public:
     [[nodiscard]] E&& error() && {
         assert(!has_value());
         return std::get<1>(std::move(m_state));
+    }
+
+    // Holds a value equal to the one given, as std::expected compares.
+    template <typename U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, Expected> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>>) [[nodiscard]] friend bool
+    operator==(const Expected& result, const U& value) {
+        return result.has_value() && result.value() == value;
     }
 
 private:

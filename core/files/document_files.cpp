@@ -1,39 +1,35 @@
 #include "core/files/document_files.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace vexilon {
 
-Expected<std::vector<std::uint8_t>, DocumentFailure>
-readDocument(FileService& files, const std::string& path, std::int64_t maxSize) {
-    const std::unique_ptr<RomFile> file = files.openDocument(path);
+FileResult<std::vector<std::uint8_t>> readDocument(FileService& files, const std::string& path,
+                                                   std::int64_t maxSize) {
+    FileResult<std::unique_ptr<RomFile>> file = files.openDocument(path);
     if (!file) {
-        return Unexpected(DocumentFailure{false, files.systemReason()});
+        return Unexpected(std::move(file).error());
     }
     // Refused before a byte is read: a sparse file of a terabyte must not be given memory.
-    if (file->size() > maxSize) {
-        return Unexpected(DocumentFailure{true});
+    if (const FileResult<std::int64_t> size = (*file)->size(); size && *size > maxSize) {
+        return Unexpected(FileError{FileFault::TooLarge});
     }
-    std::optional<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) {
-        return Unexpected(DocumentFailure{false, files.systemReason()});
+    FileResult<std::vector<std::uint8_t>> bytes = (*file)->readWhole();
+    if (!bytes && bytes.error().fault == FileFault::NoMemory) {
+        throw std::bad_alloc();
     }
-    return std::move(*bytes);
+    return bytes;
 }
 
-Expected<std::string, DocumentFailure> readTextFile(FileService& files, const std::string& path,
-                                                    std::int64_t maxSize) {
-    Expected<std::vector<std::uint8_t>, DocumentFailure> bytes = readDocument(files, path, maxSize);
+FileResult<std::string> readTextFile(FileService& files, const std::string& path,
+                                     std::int64_t maxSize) {
+    FileResult<std::vector<std::uint8_t>> bytes = readDocument(files, path, maxSize);
     if (!bytes) {
         return Unexpected(std::move(bytes).error());
     }
     return std::string(bytes->begin(), bytes->end());
-}
-
-std::string reasonSuffix(const FileService& files) {
-    const std::string reason = files.systemReason();
-    return reason.empty() ? std::string() : " (" + reason + ")";
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {

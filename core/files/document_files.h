@@ -1,32 +1,22 @@
 #pragma once
 
-#include "core/base/expected.h"
 #include "core/files/file_service.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace vexilon {
 
-// Why a document could not be read: it holds more than the most that is read, or the system's
-// reason, empty when it gave none.
-struct DocumentFailure {
-    bool tooLarge = false;
-    std::string reason{};
-};
-
-// A document the user hands in, such as a patch, read whole without locking it.
-[[nodiscard]] Expected<std::vector<std::uint8_t>, DocumentFailure>
+// A document the user hands in, such as a patch, read whole without locking it. Fails with
+// TooLarge, before a byte is read, when it holds more than maxSize bytes. A document that finds
+// no memory ends the read with std::bad_alloc, as any other shortage of the action does.
+[[nodiscard]] FileResult<std::vector<std::uint8_t>>
 readDocument(FileService& files, const std::string& path, std::int64_t maxSize);
 
 // The same for a text, such as a stats document.
-[[nodiscard]] Expected<std::string, DocumentFailure>
-readTextFile(FileService& files, const std::string& path, std::int64_t maxSize);
-
-// The system's reason for the last failure of the files, as " (reason)", or the empty text.
-[[nodiscard]] std::string reasonSuffix(const FileService& files);
+[[nodiscard]] FileResult<std::string> readTextFile(FileService& files, const std::string& path,
+                                                   std::int64_t maxSize);
 
 // True when both names lead to one existing file, so writing one would overwrite the other.
 [[nodiscard]] bool isSameFile(const std::string& a, const std::string& b);

@@ -1,28 +1,47 @@
 #include "core/files/memory_file_service.h"
 
+#include <new>
 #include <utility>
 
 namespace vexilon {
 namespace {
+
+// A failure of the memory's files, which no system gives a reason for.
+Unexpected<FileError> failure() {
+    return Unexpected(FileError{});
+}
 
 class MemoryRomFile final : public RomFile {
 public:
     MemoryRomFile(MemoryFileService& service, std::string path, bool writable)
         : m_service(service), m_path(std::move(path)), m_writable(writable) {}
 
-    std::int64_t size() override {
-        const std::int64_t size = m_service.sizeByName(m_path);
-        return size >= 0 ? size : -1;
+    FileResult<std::int64_t> size() override {
+        FileResult<std::int64_t> size = m_service.sizeByName(m_path);
+        if (size && *size < 0) {
+            return failure();
+        }
+        return size;
     }
 
-    std::optional<std::vector<std::uint8_t>> readWhole() override { return m_service.file(m_path); }
+    FileResult<std::vector<std::uint8_t>> readWhole() override {
+        try {
+            std::optional<std::vector<std::uint8_t>> bytes = m_service.file(m_path);
+            if (!bytes) {
+                return failure();
+            }
+            return std::move(*bytes);
+        } catch (const std::bad_alloc&) {
+            return Unexpected(FileError{FileFault::NoMemory});
+        }
+    }
 
-    bool commit(std::span<const std::uint8_t> content) override {
-        if (!m_writable || m_service.sizeByName(m_path) < 0) {
-            return false;
+    FileResult<CommitRoute> commit(std::span<const std::uint8_t> content) override {
+        if (!m_writable || !size()) {
+            return failure();
         }
         m_service.setFile(m_path, {content.begin(), content.end()});
-        return true;
+        return CommitRoute::NewCopy;
     }
 
 private:
@@ -56,34 +75,38 @@ std::optional<std::vector<std::uint8_t>> MemoryFileService::file(const std::stri
     return found->second;
 }
 
-std::int64_t MemoryFileService::sizeByName(const std::string& path) {
+FileResult<std::int64_t> MemoryFileService::sizeByName(const std::string& path) {
     if (m_folders.contains(path)) {
-        return -2;
+        return kFolderSize;
     }
     const auto found = m_files.find(path);
-    return found == m_files.end() ? -1 : static_cast<std::int64_t>(found->second.size());
+    if (found == m_files.end()) {
+        return failure();
+    }
+    return static_cast<std::int64_t>(found->second.size());
 }
 
-std::unique_ptr<RomFile> MemoryFileService::openForReading(const std::string& path) {
+FileResult<std::unique_ptr<RomFile>> MemoryFileService::openForReading(const std::string& path) {
     return open(path, false);
 }
 
-std::unique_ptr<RomFile> MemoryFileService::openForReadWrite(const std::string& path) {
+FileResult<std::unique_ptr<RomFile>> MemoryFileService::openForReadWrite(const std::string& path) {
     return open(path, true);
 }
 
-bool MemoryFileService::writeNewFile(const std::string& path,
-                                     std::span<const std::uint8_t> content) {
+FileResult<void> MemoryFileService::writeNewFile(const std::string& path,
+                                                 std::span<const std::uint8_t> content) {
     if (path.empty() || m_folders.contains(path)) {
-        return false;
+        return failure();
     }
     m_files[path] = {content.begin(), content.end()};
-    return true;
+    return {};
 }
 
-std::unique_ptr<RomFile> MemoryFileService::open(const std::string& path, bool writable) {
+FileResult<std::unique_ptr<RomFile>> MemoryFileService::open(const std::string& path,
+                                                             bool writable) {
     if (!m_files.contains(path)) {
-        return nullptr;
+        return failure();
     }
     return std::make_unique<MemoryRomFile>(*this, path, writable);
 }

@@ -12,7 +12,8 @@
 namespace vexilon {
 
 // Files that live in memory only, by path, for tests where the platform's files do not matter.
-// Nothing is shared or locked; a file opened here sees later changes to the same path.
+// Nothing is shared or locked; a file opened here sees later changes to the same path. Its
+// failures give no reason, as no system is asked.
 class MemoryFileService final : public FileService {
 public:
     void setFile(const std::string& path, std::vector<std::uint8_t> bytes);
@@ -22,14 +23,16 @@ public:
     // The bytes held under the path, or nothing.
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> file(const std::string& path) const;
 
-    [[nodiscard]] std::int64_t sizeByName(const std::string& path) override;
-    [[nodiscard]] std::unique_ptr<RomFile> openForReading(const std::string& path) override;
-    [[nodiscard]] std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override;
-    [[nodiscard]] bool writeNewFile(const std::string& path,
-                                    std::span<const std::uint8_t> content) override;
+    [[nodiscard]] FileResult<std::int64_t> sizeByName(const std::string& path) override;
+    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    openForReading(const std::string& path) override;
+    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    openForReadWrite(const std::string& path) override;
+    [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
+                                                std::span<const std::uint8_t> content) override;
 
 private:
-    [[nodiscard]] std::unique_ptr<RomFile> open(const std::string& path, bool writable);
+    [[nodiscard]] FileResult<std::unique_ptr<RomFile>> open(const std::string& path, bool writable);
 
     std::map<std::string, std::vector<std::uint8_t>> m_files;
     std::set<std::string> m_folders;

@@ -4,6 +4,7 @@
 #include "core/flows/patch_flow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vexilon {
 
@@ -31,8 +32,8 @@ Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& 
     if (!patch) {
         return failed(patch.error());
     }
-    if (!files.writeNewFile(output, *patch)) {
-        return failed(Fault::CantWritePatch, files.systemReason());
+    if (FileResult<void> written = files.writeNewFile(output, *patch); !written) {
+        return failed(Fault::CantWritePatch, std::move(written.error().reason));
     }
     return {};
 }

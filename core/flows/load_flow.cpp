@@ -3,7 +3,6 @@
 #include "core/rom/rom_revision.h"
 #include "core/tables/table_order.h"
 
-#include <new>
 #include <utility>
 
 namespace vexilon {
@@ -27,25 +26,23 @@ Outcome<RomImage> readRom(FileService& files, const std::string& path) {
     if (path.empty()) {
         return failed(Fault::CantReadFile);
     }
-    const std::unique_ptr<RomFile> file = files.openForReading(path);
+    const FileResult<std::unique_ptr<RomFile>> file = files.openForReading(path);
     if (!file) {
-        return failed(Fault::CantReadFile, files.systemReason());
+        return failed(Fault::CantReadFile, file.error().reason);
     }
-    const std::int64_t size = file->size();
-    if (size < 0) {
-        return failed(Fault::CantReadFile, files.systemReason());
+    const FileResult<std::int64_t> size = (*file)->size();
+    if (!size) {
+        return failed(Fault::CantReadFile, size.error().reason);
     }
-    if (Outcome<void> sized = checkSize(size); !sized) {
-        return failed(sized.error().fault, files.systemReason());
+    if (Outcome<void> sized = checkSize(*size); !sized) {
+        return Unexpected(sized.error());
     }
-    std::optional<RomImage> image;
-    try {
-        image = file->readImage();
-    } catch (const std::bad_alloc&) {
-        return failed(Fault::CantAllocate, files.systemReason());
-    }
+    FileResult<RomImage> image = (*file)->readImage();
     if (!image) {
-        return failed(Fault::CantReadFile, files.systemReason());
+        const FileError& error = image.error();
+        return failed(error.fault == FileFault::NoMemory ? Fault::CantAllocate
+                                                         : Fault::CantReadFile,
+                      error.reason);
     }
     return std::move(*image);
 }

@@ -10,8 +10,16 @@
 namespace vexilon {
 
 Outcome<void> checkRomPath(FileService& files, const std::string& path) {
-    if (path.empty() || files.sizeByName(path) <= 0) {
-        return failed(Fault::NoPath, files.systemReason());
+    if (path.empty()) {
+        return failed(Fault::NoPath);
+    }
+    // A name that leads nowhere, a folder and an empty file are alike no ROM to patch.
+    const FileResult<std::int64_t> size = files.sizeByName(path);
+    if (!size) {
+        return failed(Fault::NoPath, size.error().reason);
+    }
+    if (*size == kFolderSize || *size == 0) {
+        return failed(Fault::NoPath);
     }
     return {};
 }
@@ -34,30 +42,35 @@ Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& st
     if (!romLoadedFrom(state, path)) {
         return failed(Fault::NoRomLoaded);
     }
-    std::unique_ptr<RomFile> file =
+    FileResult<std::unique_ptr<RomFile>> opened =
         hold == RomHold::Exclusive ? files.openForReadWrite(path) : files.openForReading(path);
-    if (!file) {
-        return failed(Fault::CantOpenRom, files.systemReason());
+    if (!opened) {
+        return failed(Fault::CantOpenRom, opened.error().reason);
     }
+    std::unique_ptr<RomFile> file = std::move(*opened);
     const std::span<const std::uint8_t> known = state.image->bytes();
     try {
         // A file of another size is another file; it is not even read.
-        if (file->size() != static_cast<std::int64_t>(known.size())) {
-            return failed(Fault::RomChanged, files.systemReason());
+        const FileResult<std::int64_t> size = file->size();
+        if (!size) {
+            return failed(Fault::RomChanged, size.error().reason);
         }
-        std::optional<std::vector<std::uint8_t>> bytes = file->readWhole();
+        if (*size != static_cast<std::int64_t>(known.size())) {
+            return failed(Fault::RomChanged);
+        }
+        FileResult<std::vector<std::uint8_t>> bytes = file->readWhole();
         if (!bytes) {
-            return failed(Fault::CantWriteRom, files.systemReason());
+            return failed(Fault::CantWriteRom, bytes.error().reason);
         }
         if (!std::ranges::equal(*bytes, known)) {
-            return failed(Fault::RomChanged, files.systemReason());
+            return failed(Fault::RomChanged);
         }
         MemoryByteWriter writer(std::move(*bytes));
         encodeAllTables(store, *state.selected, writer);
         return PatchedContent{std::move(file), writer.takeBytes()};
     } catch (const std::exception&) {
         // Nothing reached the file: every write so far went into the copy.
-        return failed(Fault::CantWriteRom, files.systemReason());
+        return failed(Fault::CantWriteRom);
     }
 }
 
@@ -69,18 +82,19 @@ Outcome<void> commitPatch(FieldStore& store, RomState& state, FileService& files
         return Unexpected(std::move(patched).error());
     }
     try {
-        if (!patched->file->commit(patched->bytes)) {
-            std::string keptIn = patched->file->originalKeptIn();
-            if (keptIn.empty()) {
-                return failed(Fault::CantWriteRom, files.systemReason());
+        FileResult<CommitRoute> committed = patched->file->commit(patched->bytes);
+        if (!committed) {
+            FileError& error = committed.error();
+            if (error.originalKeptIn.empty()) {
+                return failed(Fault::CantWriteRom, std::move(error.reason));
             }
-            return Unexpected(Failure{Fault::OriginalKeptIn, std::move(keptIn),
-                                      files.systemReason(), std::move(patched->file)});
+            return Unexpected(Failure{Fault::OriginalKeptIn, std::move(error.originalKeptIn),
+                                      std::move(error.reason), std::move(patched->file)});
         }
         // The next patch compares against what this one wrote.
         state.image.emplace(std::move(patched->bytes));
     } catch (const std::exception&) {
-        return failed(Fault::CantWriteRom, files.systemReason());
+        return failed(Fault::CantWriteRom);
     }
     return {};
 }

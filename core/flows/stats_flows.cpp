@@ -4,6 +4,7 @@
 #include "core/stats/field_export.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace vexilon {
 
@@ -19,8 +20,8 @@ Outcome<void> writeStats(FileService& files, const FieldStore& store, const RomS
     }
     const std::string text = fieldsAs(store, state.selected->revision, format);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!files.writeNewFile(output, {bytes, text.size()})) {
-        return failed(Fault::CantWriteStats, files.systemReason());
+    if (FileResult<void> written = files.writeNewFile(output, {bytes, text.size()}); !written) {
+        return failed(Fault::CantWriteStats, std::move(written.error().reason));
     }
     return {};
 }
@@ -37,10 +38,11 @@ void exportStats(FlowHost& host, const FieldStore& store, const RomState& state,
 
 Outcome<StatsInput> readStats(FileService& files, const std::string& path, StatsFormat format,
                               const std::string& name) {
-    const Expected<std::string, DocumentFailure> content = readTextFile(files, path, kMaxStatsSize);
+    const FileResult<std::string> content = readTextFile(files, path, kMaxStatsSize);
     if (!content) {
-        return content.error().tooLarge ? failed(Fault::StatsTooLarge)
-                                        : failed(Fault::CantReadStats, content.error().reason);
+        return content.error().fault == FileFault::TooLarge
+                   ? failed(Fault::StatsTooLarge)
+                   : failed(Fault::CantReadStats, content.error().reason);
     }
     ParsedStats input = parseStats(*content, format, name);
     if (!input) {

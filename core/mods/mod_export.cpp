@@ -3,6 +3,8 @@
 #include "core/files/document_files.h"
 #include "core/mods/stats_patch.h"
 
+#include <utility>
+
 namespace vexilon {
 
 Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedRom& clean,
@@ -15,8 +17,8 @@ Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedR
     if (!patch) {
         return Unexpected(patch.error());
     }
-    if (!files.writeNewFile(output, *patch)) {
-        return failed(Fault::CantWritePatch, files.systemReason());
+    if (FileResult<void> written = files.writeNewFile(output, *patch); !written) {
+        return failed(Fault::CantWritePatch, std::move(written.error().reason));
     }
     return {};
 }

@@ -12,8 +12,7 @@ namespace vexilon {
 Outcome<ModFile> readModFile(FileService& files, const std::string& path,
                              std::optional<StatsFormat> format, std::string name) {
     // A file that cannot be read as a patch is told about as the stats document it then is.
-    Expected<std::vector<std::uint8_t>, DocumentFailure> document =
-        readDocument(files, path, kMaxPatchFileSize);
+    FileResult<std::vector<std::uint8_t>> document = readDocument(files, path, kMaxPatchFileSize);
     if (document && patchKindOf(*document)) {
         return ModFile{{std::move(name), {}, 0}, std::move(*document)};
     }

@@ -228,8 +228,10 @@ TEST(CommitRoute, KeepsEveryInodeFlagThatTheFileSystemTakes) {
     const auto files = makePlatformFileService();
     {
         const auto file = files->openForReadWrite(rom);
-        ASSERT_NE(file, nullptr);
-        EXPECT_TRUE(file->commit(content)) << files->systemReason();
+        ASSERT_TRUE(file);
+        const FileResult<CommitRoute> committed = (*file)->commit(content);
+        EXPECT_EQ(committed, CommitRoute::NewCopy)
+            << (committed ? "in place" : committed.error().reason);
     }
 
     EXPECT_EQ(readFileBytes(rom), content);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,11 @@ namespace fs = std::filesystem;
 
 const std::vector<std::uint8_t> kThree{1, 2, 3};
 
+// A size by name as the cases give it: nothing for a name that leads nowhere.
+std::optional<std::int64_t> sizeOf(const FileResult<std::int64_t>& size) {
+    return size ? std::optional(*size) : std::nullopt;
+}
+
 TEST(PlatformFileService, SizesByNameWithoutOpening) {
     const TempDir dir;
     writeFileBytes(dir / "three.nes", kThree);
@@ -34,20 +40,22 @@ TEST(PlatformFileService, SizesByNameWithoutOpening) {
     fs::create_symlink("nowhere.nes", dir / "dangling.nes");
     const struct {
         std::string path;
-        std::int64_t size;
+        std::optional<std::int64_t> size;
     } cases[] = {
-        {"", -1},
-        {(dir / "missing.nes").string(), -1},
-        {(dir / "folder").string(), -2},
+        {"", std::nullopt},
+        {(dir / "missing.nes").string(), std::nullopt},
+        {(dir / "folder").string(), kFolderSize},
         {(dir / "empty.nes").string(), 0},
         {(dir / "three.nes").string(), 3},
         {(dir / "link.nes").string(), 3},
-        {(dir / "dangling.nes").string(), -1},
+        {(dir / "dangling.nes").string(), std::nullopt},
     };
     const auto files = makePlatformFileService();
     for (const auto& c : cases) {
-        EXPECT_EQ(files->sizeByName(c.path), c.size) << c.path;
+        EXPECT_EQ(sizeOf(files->sizeByName(c.path)), c.size) << c.path;
     }
+    EXPECT_EQ(files->sizeByName((dir / "missing.nes").string()).error().reason,
+              "No such file or directory");
 }
 
 TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWriterHoldsAlone) {
@@ -56,7 +64,7 @@ TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWrite
     fs::create_directory(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const auto files = makePlatformFileService();
-    using Open = std::function<std::unique_ptr<RomFile>(const std::string&)>;
+    using Open = std::function<FileResult<std::unique_ptr<RomFile>>(const std::string&)>;
     const Open opens[] = {
         [&](const std::string& p) { return files->openForReading(p); },
         [&](const std::string& p) { return files->openForReadWrite(p); },
@@ -65,22 +73,22 @@ TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWrite
     for (std::size_t i = 0; i < std::size(opens); ++i) {
         const Open& open = opens[i];
         const bool writing = i == 1;
-        EXPECT_EQ(open(""), nullptr);
-        EXPECT_EQ(open((dir / "missing.nes").string()), nullptr);
-        EXPECT_EQ(open((dir / "folder").string()), nullptr);
-        EXPECT_EQ(open((dir / "pipe").string()), nullptr); // and does not wait for a writer
+        EXPECT_FALSE(open(""));
+        EXPECT_FALSE(open((dir / "missing.nes").string()));
+        EXPECT_FALSE(open((dir / "folder").string()));
+        EXPECT_FALSE(open((dir / "pipe").string())); // and does not wait for a writer
         {
             const HeldLock lock(rom);
-            EXPECT_EQ(open(rom), nullptr);
+            EXPECT_FALSE(open(rom));
         }
         const auto held = open(rom);
-        ASSERT_NE(held, nullptr);
+        ASSERT_TRUE(held);
         EXPECT_TRUE(isLockedElsewhere(rom));
         // Two readers share the file; a writer shares it with nobody.
-        EXPECT_EQ(opens[0](rom) != nullptr, !writing);
-        EXPECT_EQ(opens[1](rom), nullptr);
-        EXPECT_EQ(held->size(), 3);
-        EXPECT_EQ(held->readWhole(), kThree);
+        EXPECT_EQ(opens[0](rom).has_value(), !writing);
+        EXPECT_FALSE(opens[1](rom));
+        EXPECT_EQ((*held)->size(), 3);
+        EXPECT_EQ((*held)->readWhole(), kThree);
     }
     EXPECT_FALSE(isLockedElsewhere(rom));
 }
@@ -92,7 +100,7 @@ TEST(PlatformFileService, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
     const std::string rom = (dir / "rom.nes").string();
     writeFileBytes(rom, kThree);
     const auto files = makePlatformFileService();
-    using Open = std::function<std::unique_ptr<RomFile>()>;
+    using Open = std::function<FileResult<std::unique_ptr<RomFile>>()>;
     const Open opens[] = {
         [&] { return files->openForReading(rom); },
         [&] { return files->openForReadWrite(rom); },
@@ -105,12 +113,13 @@ TEST(PlatformFileService, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
         });
         const auto file = open();
         letGo.join();
-        ASSERT_NE(file, nullptr) << files->systemReason();
-        EXPECT_EQ(file->readWhole(), kThree);
+        ASSERT_TRUE(file) << file.error().reason;
+        EXPECT_EQ((*file)->readWhole(), kThree);
     }
     const HeldLock kept(rom);
-    EXPECT_EQ(files->openForReadWrite(rom), nullptr);
-    EXPECT_EQ(files->systemReason(), "Resource temporarily unavailable");
+    const auto refused = files->openForReadWrite(rom);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().reason, "Resource temporarily unavailable");
 }
 
 TEST(PlatformFileService, CommitReplacesTheWholeContentOnBothRoutes) {
@@ -128,9 +137,10 @@ TEST(PlatformFileService, CommitReplacesTheWholeContentOnBothRoutes) {
                 files.failAt(FaultPoint::TempFile);
             }
             const auto file = files.openForReadWrite(rom);
-            ASSERT_NE(file, nullptr);
+            ASSERT_TRUE(file);
 
-            EXPECT_TRUE(file->commit(content));
+            EXPECT_EQ((*file)->commit(content),
+                      inPlace ? CommitRoute::InPlace : CommitRoute::NewCopy);
             EXPECT_EQ(readFileBytes(rom), content);
             EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"rom.nes"});
         }
@@ -144,9 +154,9 @@ TEST(PlatformFileService, CommitRefusesAFileOpenedForReadingOrReplacedSinceTheOp
     const auto files = makePlatformFileService();
     {
         const auto reading = files->openForReading(rom);
-        EXPECT_FALSE(reading->commit(std::vector<std::uint8_t>{4}));
+        EXPECT_FALSE((*reading)->commit(std::vector<std::uint8_t>{4}));
     }
-    const auto writing = files->openForReadWrite(rom);
+    const auto writing = *files->openForReadWrite(rom);
     // Another program puts a new file under the name; the held one is no longer it.
     writeFileBytes(dir / "new.nes", std::vector<std::uint8_t>{6, 6});
     fs::rename(dir / "new.nes", rom);
@@ -200,7 +210,7 @@ TEST(PlatformFileService, ANewFileTakesTheDefaultAclOfItsFolder) {
     const std::string out = (shared / "mod.ips").string();
 
     const mode_t mask = ::umask(077);
-    const bool written = files->writeNewFile(out, kThree);
+    const bool written = files->writeNewFile(out, kThree).has_value();
     ::umask(mask);
 
     ASSERT_TRUE(written);
@@ -214,24 +224,25 @@ TEST(MemoryFileService, BehavesAsTheFlowsExpectOfFiles) {
     files.setFile("/roms/empty.nes", {});
     files.addFolder("/roms");
 
-    EXPECT_EQ(files.sizeByName(""), -1);
-    EXPECT_EQ(files.sizeByName("/roms/missing.nes"), -1);
-    EXPECT_EQ(files.sizeByName("/roms"), -2);
+    EXPECT_EQ(sizeOf(files.sizeByName("")), std::nullopt);
+    EXPECT_EQ(sizeOf(files.sizeByName("/roms/missing.nes")), std::nullopt);
+    EXPECT_EQ(files.sizeByName("/roms"), kFolderSize);
     EXPECT_EQ(files.sizeByName("/roms/empty.nes"), 0);
     EXPECT_EQ(files.sizeByName("/roms/three.nes"), 3);
-    EXPECT_EQ(files.openForReading("/roms/missing.nes"), nullptr);
-    EXPECT_EQ(files.openForReadWrite("/roms"), nullptr);
+    EXPECT_FALSE(files.openForReading("/roms/missing.nes"));
+    EXPECT_FALSE(files.openForReadWrite("/roms"));
 
-    const auto reading = files.openForReading("/roms/three.nes");
-    ASSERT_NE(reading, nullptr);
-    EXPECT_EQ(reading->size(), 3);
-    EXPECT_EQ(reading->readWhole(), kThree);
-    EXPECT_FALSE(reading->commit(std::vector<std::uint8_t>{4}));
+    const auto opened = files.openForReading("/roms/three.nes");
+    ASSERT_TRUE(opened);
+    RomFile& reading = **opened;
+    EXPECT_EQ(reading.size(), 3);
+    EXPECT_EQ(reading.readWhole(), kThree);
+    EXPECT_FALSE(reading.commit(std::vector<std::uint8_t>{4}));
 
     const auto writing = files.openForReadWrite("/roms/three.nes");
-    ASSERT_TRUE(writing->commit(std::vector<std::uint8_t>{4, 5}));
+    ASSERT_TRUE((*writing)->commit(std::vector<std::uint8_t>{4, 5}));
     EXPECT_EQ(files.file("/roms/three.nes"), (std::vector<std::uint8_t>{4, 5}));
-    EXPECT_EQ(reading->size(), 2); // the same file under the same name
+    EXPECT_EQ(reading.size(), 2); // the same file under the same name
 
     EXPECT_TRUE(files.writeNewFile("/roms/new.nes", kThree));
     EXPECT_EQ(files.file("/roms/new.nes"), kThree);

@@ -219,17 +219,20 @@ public:
     NoMemoryForOne(MemoryFileService& inner, std::string path)
         : m_inner(inner), m_path(std::move(path)) {}
 
-    std::int64_t sizeByName(const std::string& path) override { return m_inner.sizeByName(path); }
-    std::unique_ptr<RomFile> openForReading(const std::string& path) override {
+    FileResult<std::int64_t> sizeByName(const std::string& path) override {
+        return m_inner.sizeByName(path);
+    }
+    FileResult<std::unique_ptr<RomFile>> openForReading(const std::string& path) override {
         if (path != m_path) {
             return m_inner.openForReading(path);
         }
         return std::make_unique<NoMemoryRomFile>();
     }
-    std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override {
+    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
         return m_inner.openForReadWrite(path);
     }
-    bool writeNewFile(const std::string& path, std::span<const std::uint8_t> content) override {
+    FileResult<void> writeNewFile(const std::string& path,
+                                  std::span<const std::uint8_t> content) override {
         return m_inner.writeNewFile(path, content);
     }
 

@@ -20,19 +20,15 @@ TEST(MemoryShortage, AReadThatFindsNoMemoryGivesItsReason) {
     testing::writeFileBytes(path, std::vector<std::uint8_t>(64 * 1024, 0x5A));
     const auto files = makePlatformFileService();
     const auto file = files->openForReadWrite(path);
-    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file);
 
     testing::allocations::refuseFrom(32 * 1024);
-    bool shortOfMemory = false;
-    try {
-        (void)file->readWhole();
-    } catch (const std::bad_alloc&) {
-        shortOfMemory = true;
-    }
+    const FileResult<std::vector<std::uint8_t>> read = (*file)->readWhole();
     testing::allocations::refuseFrom(0);
 
-    EXPECT_TRUE(shortOfMemory);
-    EXPECT_EQ(files->systemReason(), "Cannot allocate memory");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().fault, FileFault::NoMemory);
+    EXPECT_EQ(read.error().reason, "Cannot allocate memory");
 }
 
 } // namespace

@@ -27,14 +27,13 @@ TEST(ReadBackMemory, ProvingTheWrittenBytesAsksForNoMemory) {
     testing::writeFileBytes(path, bytes);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    posix::FailureNote note;
-
     const std::size_t before = testing::allocations::live();
     testing::allocations::resetPeak();
-    const bool holds = posix::holdsAt(fd, 0, bytes, note);
-    const std::size_t peak = testing::allocations::peak();
+    const bool holds = posix::holdsAt(fd, 0, bytes).has_value();
     bytes.back() ^= 1;
-    const bool holdsChanged = posix::holdsAt(fd, 0, bytes, note);
+    // Nor does finding that they differ: the failure carries the error's number, not its words.
+    const bool holdsChanged = posix::holdsAt(fd, 0, bytes).has_value();
+    const std::size_t peak = testing::allocations::peak();
     ::close(fd);
 
     EXPECT_TRUE(holds);

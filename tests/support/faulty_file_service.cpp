@@ -58,29 +58,25 @@ int FaultyFileService::callCount(FaultPoint point) const {
     return vexilon_fault_count(callOf(point).call) - m_start[i];
 }
 
-std::int64_t FaultyFileService::sizeByName(const std::string& path) {
+FileResult<std::int64_t> FaultyFileService::sizeByName(const std::string& path) {
     return m_inner->sizeByName(path);
 }
 
-std::unique_ptr<RomFile> FaultyFileService::openForReading(const std::string& path) {
+FileResult<std::unique_ptr<RomFile>> FaultyFileService::openForReading(const std::string& path) {
     return m_inner->openForReading(path);
 }
 
-std::unique_ptr<RomFile> FaultyFileService::openForReadWrite(const std::string& path) {
+FileResult<std::unique_ptr<RomFile>> FaultyFileService::openForReadWrite(const std::string& path) {
     return m_inner->openForReadWrite(path);
 }
 
-std::unique_ptr<RomFile> FaultyFileService::openDocument(const std::string& path) {
+FileResult<std::unique_ptr<RomFile>> FaultyFileService::openDocument(const std::string& path) {
     return m_inner->openDocument(path);
 }
 
-bool FaultyFileService::writeNewFile(const std::string& path,
-                                     std::span<const std::uint8_t> content) {
+FileResult<void> FaultyFileService::writeNewFile(const std::string& path,
+                                                 std::span<const std::uint8_t> content) {
     return m_inner->writeNewFile(path, content);
-}
-
-std::string FaultyFileService::systemReason() const {
-    return m_inner->systemReason();
 }
 
 } // namespace vexilon::testing

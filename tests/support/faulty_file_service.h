@@ -38,13 +38,15 @@ public:
     // How many calls reached the point since the service was made.
     [[nodiscard]] int callCount(FaultPoint point) const;
 
-    [[nodiscard]] std::int64_t sizeByName(const std::string& path) override;
-    [[nodiscard]] std::unique_ptr<RomFile> openForReading(const std::string& path) override;
-    [[nodiscard]] std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override;
-    [[nodiscard]] std::unique_ptr<RomFile> openDocument(const std::string& path) override;
-    [[nodiscard]] bool writeNewFile(const std::string& path,
-                                    std::span<const std::uint8_t> content) override;
-    [[nodiscard]] std::string systemReason() const override;
+    [[nodiscard]] FileResult<std::int64_t> sizeByName(const std::string& path) override;
+    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    openForReading(const std::string& path) override;
+    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    openForReadWrite(const std::string& path) override;
+    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    openDocument(const std::string& path) override;
+    [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
+                                                std::span<const std::uint8_t> content) override;
 
 private:
     std::unique_ptr<FileService> m_inner;

@@ -3,7 +3,6 @@
 #include "core/files/file_service.h"
 
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -16,31 +15,37 @@ public:
     explicit ForwardingFileService(std::unique_ptr<FileService> inner = makePlatformFileService())
         : m_inner(std::move(inner)) {}
 
-    std::int64_t sizeByName(const std::string& path) override { return m_inner->sizeByName(path); }
-    std::unique_ptr<RomFile> openForReading(const std::string& path) override {
+    FileResult<std::int64_t> sizeByName(const std::string& path) override {
+        return m_inner->sizeByName(path);
+    }
+    FileResult<std::unique_ptr<RomFile>> openForReading(const std::string& path) override {
         return m_inner->openForReading(path);
     }
-    std::unique_ptr<RomFile> openForReadWrite(const std::string& path) override {
+    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
         return m_inner->openForReadWrite(path);
     }
-    std::unique_ptr<RomFile> openDocument(const std::string& path) override {
+    FileResult<std::unique_ptr<RomFile>> openDocument(const std::string& path) override {
         return m_inner->openDocument(path);
     }
-    bool writeNewFile(const std::string& path, std::span<const std::uint8_t> content) override {
+    FileResult<void> writeNewFile(const std::string& path,
+                                  std::span<const std::uint8_t> content) override {
         return m_inner->writeNewFile(path, content);
     }
-    std::string systemReason() const override { return m_inner->systemReason(); }
 
 private:
     std::unique_ptr<FileService> m_inner;
 };
 
-// A file too large to be given memory: reading it throws std::bad_alloc.
+// A file too large to be given memory: reading it finds none.
 class NoMemoryRomFile final : public RomFile {
 public:
-    std::int64_t size() override { return 1000; }
-    std::optional<std::vector<std::uint8_t>> readWhole() override { throw std::bad_alloc(); }
-    bool commit(std::span<const std::uint8_t> /*content*/) override { return false; }
+    FileResult<std::int64_t> size() override { return 1000; }
+    FileResult<std::vector<std::uint8_t>> readWhole() override {
+        return Unexpected(FileError{FileFault::NoMemory});
+    }
+    FileResult<CommitRoute> commit(std::span<const std::uint8_t> /*content*/) override {
+        return Unexpected(FileError{});
+    }
 };
 
 } // namespace vexilon::testing

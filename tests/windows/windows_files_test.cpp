@@ -24,12 +24,6 @@ std::vector<std::uint8_t> bytesOf(std::size_t size, std::uint8_t fill) {
     return std::vector<std::uint8_t>(size, fill);
 }
 
-std::string reasonFor(DWORD error) {
-    windows::FailureNote note;
-    note.fail(error);
-    return note.text();
-}
-
 std::string utf8(const std::filesystem::path& path) {
     return windows::narrow(path.wstring());
 }
@@ -53,7 +47,7 @@ long entriesIn(const std::filesystem::path& folder) {
 
 struct Opener {
     const char* name;
-    std::unique_ptr<RomFile> (*open)(FileService&, const std::string&);
+    FileResult<std::unique_ptr<RomFile>> (*open)(FileService&, const std::string&);
 };
 const Opener kReader{"reader",
                      [](FileService& f, const std::string& p) { return f.openForReading(p); }};
@@ -78,24 +72,25 @@ TEST(WindowsFilesTest, ShareModesAreTheLocks) {
     for (const Case& c : cases) {
         const auto files = makePlatformFileService();
         const auto held = c.first.open(*files, rom);
-        ASSERT_NE(held, nullptr) << c.first.name;
+        ASSERT_TRUE(held) << c.first.name;
         const auto other = makePlatformFileService();
-        EXPECT_EQ(c.second.open(*other, rom) != nullptr, c.secondOpens)
-            << c.first.name << " then " << c.second.name;
-        if (!c.secondOpens) {
+        const auto second = c.second.open(*other, rom);
+        EXPECT_EQ(second.has_value(), c.secondOpens) << c.first.name << " then " << c.second.name;
+        if (!c.secondOpens && !second) {
             // "The process cannot access the file because it is being used by another process"
-            EXPECT_NE(other->systemReason(), "") << c.first.name << " then " << c.second.name;
+            EXPECT_NE(second.error().reason, "") << c.first.name << " then " << c.second.name;
         }
     }
 }
 
-// Commits content to the file at path through a writer and reads it back.
-void patch(const std::string& path, const std::vector<std::uint8_t>& content) {
+// Commits content to the file at path through a writer, on the route given.
+void patch(const std::string& path, const std::vector<std::uint8_t>& content, CommitRoute route) {
     const auto files = makePlatformFileService();
     const auto file = files->openForReadWrite(path);
-    ASSERT_NE(file, nullptr) << files->systemReason();
-    ASSERT_TRUE(file->commit(content)) << files->systemReason();
-    ASSERT_TRUE(file->originalKeptIn().empty());
+    ASSERT_TRUE(file) << file.error().reason;
+    const FileResult<CommitRoute> committed = (*file)->commit(content);
+    ASSERT_TRUE(committed) << committed.error().reason;
+    EXPECT_EQ(*committed, route);
 }
 
 TEST(WindowsFilesTest, APatchKeepsTheFilesAttributesAndNames) {
@@ -103,16 +98,18 @@ TEST(WindowsFilesTest, APatchKeepsTheFilesAttributesAndNames) {
         const char* what;
         std::wstring name;
         DWORD attributes;
+        CommitRoute route;
     };
     const std::wstring deep(60, L'd');
+    // A new copy would not carry the hidden attribute over: that file is rewritten in place.
     const Case cases[] = {
-        {"plain", L"game.nes", FILE_ATTRIBUTE_NORMAL},
-        {"hidden", L"game.nes", FILE_ATTRIBUTE_HIDDEN},
+        {"plain", L"game.nes", FILE_ATTRIBUTE_NORMAL, CommitRoute::NewCopy},
+        {"hidden", L"game.nes", FILE_ATTRIBUTE_HIDDEN, CommitRoute::InPlace},
         {"non-ASCII name", L"Vexilon \u00fcber \u015ctats \u65e5\u672c \U0001F3AE.nes",
-         FILE_ATTRIBUTE_NORMAL},
+         FILE_ATTRIBUTE_NORMAL, CommitRoute::NewCopy},
         {"path of 300 characters",
          deep + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\game.nes",
-         FILE_ATTRIBUTE_NORMAL},
+         FILE_ATTRIBUTE_NORMAL, CommitRoute::NewCopy},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -125,7 +122,8 @@ TEST(WindowsFilesTest, APatchKeepsTheFilesAttributesAndNames) {
             ASSERT_GT(rom.wstring().size(), 300U);
         }
 
-        patch(utf8(rom), bytesOf(80, 2));
+        SCOPED_TRACE(c.what);
+        patch(utf8(rom), bytesOf(80, 2), c.route);
 
         EXPECT_EQ(testing::readFileBytes(rom), bytesOf(80, 2)) << c.what;
         EXPECT_EQ(::GetFileAttributesW(longName.c_str()) &
@@ -143,10 +141,11 @@ TEST(WindowsFilesTest, AReadOnlyRomIsNotOpenedForAPatch) {
     testing::writeFileBytes(rom, bytesOf(64, 1));
     ASSERT_NE(::SetFileAttributesW(rom.c_str(), FILE_ATTRIBUTE_READONLY), 0);
     const auto files = makePlatformFileService();
-    EXPECT_EQ(files->openForReadWrite(utf8(rom)), nullptr);
-    EXPECT_EQ(files->systemReason(), reasonFor(ERROR_ACCESS_DENIED));
-    EXPECT_NE(files->systemReason(), "");
-    EXPECT_NE(files->openForReading(utf8(rom)), nullptr);
+    const auto refused = files->openForReadWrite(utf8(rom));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().reason, windows::reasonFor(ERROR_ACCESS_DENIED));
+    EXPECT_NE(refused.error().reason, "");
+    EXPECT_TRUE(files->openForReading(utf8(rom)));
     (void)::SetFileAttributesW(rom.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -157,7 +156,7 @@ TEST(WindowsFilesTest, AFileOfTwoNamesIsRewrittenInPlace) {
     testing::writeFileBytes(rom, bytesOf(64, 1));
     ASSERT_NE(::CreateHardLinkW(other.c_str(), rom.c_str(), nullptr), 0);
 
-    patch(utf8(rom), bytesOf(64, 3));
+    patch(utf8(rom), bytesOf(64, 3), CommitRoute::InPlace);
 
     EXPECT_EQ(testing::readFileBytes(other), bytesOf(64, 3));
 }
@@ -193,7 +192,7 @@ TEST(WindowsFilesTest, APatchKeepsTheAcl) {
         GTEST_SKIP() << "the file system keeps no ACL here (wine on a Unix folder)";
     }
 
-    patch(utf8(rom), bytesOf(64, 4));
+    patch(utf8(rom), bytesOf(64, 4), CommitRoute::NewCopy);
 
     EXPECT_EQ(dacl(), before);
 }
@@ -201,21 +200,26 @@ TEST(WindowsFilesTest, APatchKeepsTheAcl) {
 TEST(WindowsFilesTest, SystemReasonsAreTheSystemsWords) {
     const auto files = makePlatformFileService();
     TempDir dir;
-    EXPECT_EQ(files->openForReading(utf8(dir / "missing.nes")), nullptr);
-    EXPECT_EQ(files->systemReason(), reasonFor(ERROR_FILE_NOT_FOUND));
-    EXPECT_NE(files->systemReason(), "");
-    EXPECT_EQ(files->sizeByName(utf8(dir.path())), -2);
+    const auto missing = files->openForReading(utf8(dir / "missing.nes"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().reason, windows::reasonFor(ERROR_FILE_NOT_FOUND));
+    EXPECT_NE(missing.error().reason, "");
+    EXPECT_EQ(files->sizeByName(utf8(dir.path())), kFolderSize);
     // Windows itself denies access to a folder opened as a file.
-    EXPECT_EQ(files->openForReading(utf8(dir.path())), nullptr);
-    EXPECT_EQ(files->systemReason(), reasonFor(ERROR_ACCESS_DENIED));
+    const auto folder = files->openForReading(utf8(dir.path()));
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().reason, windows::reasonFor(ERROR_ACCESS_DENIED));
 }
 
 TEST(WindowsFilesTest, ANewFileReplacesAnOldOneWhole) {
     TempDir dir;
     const std::filesystem::path out = dir / L"\u00e9xport.ips";
     const auto files = makePlatformFileService();
-    ASSERT_TRUE(files->writeNewFile(utf8(out), bytesOf(10, 5))) << files->systemReason();
-    ASSERT_TRUE(files->writeNewFile(utf8(out), bytesOf(4, 6))) << files->systemReason();
+    // The second, shorter content leaves nothing of the first behind.
+    for (const auto& content : {bytesOf(10, 5), bytesOf(4, 6)}) {
+        const FileResult<void> written = files->writeNewFile(utf8(out), content);
+        ASSERT_TRUE(written) << written.error().reason;
+    }
     EXPECT_EQ(testing::readFileBytes(out), bytesOf(4, 6));
     EXPECT_EQ(entriesIn(dir.path()), 1);
 }

@@ -71,7 +71,7 @@ void giveToOwnerOfParent(const Folder& parent, const Folder& made) {
 // $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
 // the user where it does not exist yet, with every folder on the way: a new account may have no
 // ~/.local at all. Each folder is reached from the one before it by its descriptor.
-std::optional<Folder> stateBackupFolder(FailureNote& note) {
+FileResult<Folder> stateBackupFolder() {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
         base = state;
@@ -82,13 +82,12 @@ std::optional<Folder> stateBackupFolder(FailureNote& note) {
             home = user != nullptr ? user->pw_dir : nullptr;
         }
         if (home == nullptr) {
-            note.fail(ENOENT);
-            return std::nullopt;
+            return failure(ENOENT);
         }
         base = joinPath(home, ".local/state");
     }
     const std::string path = joinPath(base, "vexilon-stats-editor/backups");
-    std::optional<Folder> folder = Folder::open("/", false, note);
+    FileResult<Folder> folder = Folder::open("/", false);
     for (std::size_t at = 1; folder && at < path.size();) {
         const std::size_t slash = std::min(path.find('/', at), path.size());
         const std::string_view part = std::string_view(path).substr(at, slash - at);
@@ -97,7 +96,7 @@ std::optional<Folder> stateBackupFolder(FailureNote& note) {
             continue;
         }
         bool made = false;
-        std::optional<Folder> next = folder->openOrMake(part, made, note);
+        FileResult<Folder> next = folder->openOrMake(part, made);
         if (next && made) {
             giveToOwnerOfParent(*folder, *next);
         }
@@ -106,28 +105,42 @@ std::optional<Folder> stateBackupFolder(FailureNote& note) {
     return folder;
 }
 
+// Fills the copy with the original, durably, and proves it holds it.
+FileResult<void> fillCopy(int fd, std::span<const std::uint8_t> original) {
+    if (FileResult<void> written = writeRange(fd, 0, original); !written) {
+        return written;
+    }
+    if (::fsync(fd) != 0) {
+        return lastFailure();
+    }
+    return holdsAt(fd, 0, original);
+}
+
 // A durable, verified copy of the original in the folder, that belongs to the owner of the file
-// it copies, with its group and a mode no wider than its own; its name, or nothing.
-std::optional<std::string> backUpInto(const Folder& folder, std::string_view stem,
-                                      const struct stat& status,
-                                      std::span<const std::uint8_t> original, FailureNote& note) {
-    std::optional<NewFile> copy = NewFile::create(folder, stem, note);
+// it copies, with its group and a mode no wider than its own; its name.
+FileResult<std::string> backUpInto(const Folder& folder, std::string_view stem,
+                                   const struct stat& status,
+                                   std::span<const std::uint8_t> original) {
+    FileResult<NewFile> copy = NewFile::create(folder, stem);
     if (!copy) {
-        return std::nullopt;
+        return failureOf(std::move(copy));
     }
     // Only a privileged user can give the copy away; anyone else keeps it, as they can read it.
     (void)::fchown(copy->fd(), status.st_uid, status.st_gid);
-    if (::fchmod(copy->fd(), (status.st_mode & 0666) | S_IRUSR) != 0 ||
-        !writeRange(copy->fd(), 0, original, note) || ::fsync(copy->fd()) != 0 ||
-        !holdsAt(copy->fd(), 0, original, note)) {
-        note.fail();
-        return std::nullopt;
+    if (::fchmod(copy->fd(), (status.st_mode & 0666) | S_IRUSR) != 0) {
+        return lastFailure();
     }
-    std::optional<std::string> kept = copy->keepAs(kBackupSuffix, note);
+    if (FileResult<void> filled = fillCopy(copy->fd(), original); !filled) {
+        return failureOf(std::move(filled));
+    }
+    FileResult<std::string> kept = copy->keepAs(kBackupSuffix);
+    if (!kept) {
+        return kept;
+    }
     // The copy's name must survive a power loss as surely as the writes that follow it.
-    if (kept && !folder.sync(note)) {
+    if (FileResult<void> synced = folder.sync(); !synced) {
         ::unlinkat(folder.fd(), kept->c_str(), 0);
-        return std::nullopt;
+        return failureOf(std::move(synced));
     }
     return kept;
 }
@@ -143,96 +156,121 @@ struct Backup {
     }
 };
 
-std::optional<Backup> backUp(const Folder& folder, const std::string& name,
-                             const struct stat& status, std::span<const std::uint8_t> original,
-                             FailureNote& note) {
+FileResult<Backup> backUp(const Folder& folder, const std::string& name, const struct stat& status,
+                          std::span<const std::uint8_t> original) {
     const std::string_view stem = nameStem(name);
-    // A folder that takes no copy is no failure of the patch yet: the state folder may.
-    FailureNote beside;
-    if (auto kept = backUpInto(folder, stem, status, original, beside)) {
-        return Backup{std::nullopt, *kept, folder.pathOf(*kept)};
+    // A folder that takes no copy is no failure of the patch yet: the state folder may. When
+    // neither takes one, the reason is the one of the folder beside the file.
+    FileResult<std::string> beside = backUpInto(folder, stem, status, original);
+    if (beside) {
+        std::string path = folder.pathOf(*beside);
+        return Backup{std::nullopt, std::move(*beside), std::move(path)};
     }
-    FailureNote inState;
-    std::optional<Folder> state = stateBackupFolder(inState);
-    std::optional<std::string> kept =
-        state ? backUpInto(*state, stem, status, original, inState) : std::nullopt;
+    FileResult<Folder> state = stateBackupFolder();
+    FileResult<std::string> kept =
+        state ? backUpInto(*state, stem, status, original) : failureOf(std::move(state));
     if (!kept) {
-        note.fail(beside.error() != 0 ? beside.error() : inState.error());
-        return std::nullopt;
+        return failureOf(beside.error().code != 0 ? std::move(beside) : std::move(kept));
     }
     std::string path = state->pathOf(*kept);
-    return Backup{std::move(state), std::move(*kept), std::move(path)};
+    return Backup{std::move(*state), std::move(*kept), std::move(path)};
 }
 
-bool writeRanges(int fd, std::span<const std::uint8_t> bytes, const std::vector<Range>& ranges,
-                 FailureNote& note) {
-    return std::all_of(ranges.begin(), ranges.end(), [&](const Range& range) {
-        return range.offset >= bytes.size() ||
-               writeRange(
-                   fd, range.offset,
-                   bytes.subspan(range.offset, std::min(range.length, bytes.size() - range.offset)),
-                   note);
-    });
+FileResult<void> writeRanges(int fd, std::span<const std::uint8_t> bytes,
+                             const std::vector<Range>& ranges) {
+    for (const Range& range : ranges) {
+        if (range.offset >= bytes.size()) {
+            continue;
+        }
+        const std::size_t length = std::min(range.length, bytes.size() - range.offset);
+        if (FileResult<void> written =
+                writeRange(fd, range.offset, bytes.subspan(range.offset, length));
+            !written) {
+            return written;
+        }
+    }
+    return {};
 }
 
 // Writes the ranges of content, sets the length and proves all of it on the disk.
-bool writeAndProve(int fd, std::span<const std::uint8_t> content, std::size_t oldSize,
-                   const std::vector<Range>& ranges, FailureNote& note) {
-    if (!writeRanges(fd, content, ranges, note) ||
-        (content.size() != oldSize && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) ||
-        ::fsync(fd) != 0) {
-        return note.fail();
+FileResult<void> writeAndProve(int fd, std::span<const std::uint8_t> content, std::size_t oldSize,
+                               const std::vector<Range>& ranges) {
+    if (FileResult<void> written = writeRanges(fd, content, ranges); !written) {
+        return written;
     }
-    return hasSize(fd, content.size(), note) &&
-           std::all_of(ranges.begin(), ranges.end(), [&](const Range& range) {
-               return range.offset >= content.size() ||
-                      holdsAt(
-                          fd, range.offset,
-                          content.subspan(range.offset,
-                                          std::min(range.length, content.size() - range.offset)),
-                          note);
-           });
+    if ((content.size() != oldSize && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) ||
+        ::fsync(fd) != 0) {
+        return lastFailure();
+    }
+    if (FileResult<void> sized = hasSize(fd, content.size()); !sized) {
+        return sized;
+    }
+    for (const Range& range : ranges) {
+        if (range.offset >= content.size()) {
+            continue;
+        }
+        const std::size_t length = std::min(range.length, content.size() - range.offset);
+        if (FileResult<void> held =
+                holdsAt(fd, range.offset, content.subspan(range.offset, length));
+            !held) {
+            return held;
+        }
+    }
+    return {};
 }
 
 } // namespace
 
-InPlaceResult commitInPlace(int fd, const Folder& folder, const std::string& name,
-                            const std::function<bool()>& stillNamed,
-                            std::span<const std::uint8_t> content, FailureNote& note) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        note.fail();
-        return {};
+FileResult<void> commitInPlace(int fd, const Folder& folder, const std::string& name,
+                               const std::function<bool()>& stillNamed,
+                               std::span<const std::uint8_t> content,
+                               std::optional<StopsDeferred>& stopsUntilTold) {
+    const FileResult<struct stat> status = statusOf(fd);
+    if (!status) {
+        return Unexpected(status.error());
     }
-    const auto oldSize = static_cast<std::size_t>(status.st_size);
-    const std::optional<std::vector<std::uint8_t>> original = readRange(fd, 0, oldSize, note);
+    const auto oldSize = static_cast<std::size_t>(status->st_size);
+    FileResult<std::vector<std::uint8_t>> original = readRange(fd, 0, oldSize);
     if (!original) {
-        return {};
+        return failureOf(std::move(original));
     }
+    // A name that no longer leads to the file fails without a reason of the system's.
+    const auto named = [&]() -> FileResult<void> {
+        if (!stillNamed()) {
+            return failure(0);
+        }
+        return {};
+    };
     const std::vector<Range> ranges = changedRanges(*original, content);
     if (ranges.empty() && content.size() == oldSize) {
-        return {stillNamed(), {}, {}};
+        return named();
     }
     // From the backup until it is removed again, a stop waits for the commit's end.
     StopsDeferred stopsDeferred;
-    std::optional<Backup> backup = backUp(folder, name, status, *original, note);
+    FileResult<Backup> backup = backUp(folder, name, *status, *original);
     if (!backup) {
-        return {}; // nothing was written: without a copy the file is not touched
+        return failureOf(
+            std::move(backup)); // nothing was written: without a copy the file is not touched
     }
-    if (writeAndProve(fd, content, oldSize, ranges, note) && stillNamed()) {
+    FileResult<void> written = writeAndProve(fd, content, oldSize, ranges);
+    if (written) {
+        written = named();
+    }
+    if (written) {
         backup->remove(folder);
-        return {true, {}, {}};
+        return {};
     }
     // Puts the original ranges back; the whole file is then compared with the original.
-    FailureNote restore;
-    const bool restored = writeAndProve(fd, *original, content.size(), ranges, restore) &&
-                          holdsAt(fd, 0, *original, restore);
+    const bool restored =
+        writeAndProve(fd, *original, content.size(), ranges) && holdsAt(fd, 0, *original);
     if (!restored) {
         // Moved, not copied: no memory is asked for now.
-        return {false, std::move(backup->path), std::move(stopsDeferred)};
+        written.error().originalKeptIn = std::move(backup->path);
+        stopsUntilTold.emplace(std::move(stopsDeferred));
+        return written;
     }
     backup->remove(folder);
-    return {};
+    return written;
 }
 
 } // namespace vexilon::posix

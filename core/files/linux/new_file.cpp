@@ -42,21 +42,19 @@ std::string randomSuffix() {
 using Claim = std::function<bool(const std::string& name)>;
 
 // Claims a fresh name "BASE.XXXXXXSUFFIX" in the folder, trying other names while they are
-// taken. The name, or nothing.
-std::optional<std::string> claimFreshName(const std::string& base, std::string_view suffix,
-                                          const Claim& claim, FailureNote& note) {
+// taken. The name.
+FileResult<std::string> claimFreshName(const std::string& base, std::string_view suffix,
+                                       const Claim& claim) {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::string name = base + "." + randomSuffix() + std::string(suffix);
+        std::string name = base + "." + randomSuffix() + std::string(suffix);
         if (claim(name)) {
             return name;
         }
         if (errno != EEXIST) {
-            note.fail();
-            return std::nullopt;
+            return lastFailure();
         }
     }
-    note.fail(EEXIST);
-    return std::nullopt;
+    return failure(EEXIST);
 }
 
 // The claim, with its name registered for removal on a stop before it exists, so that no moment
@@ -86,15 +84,14 @@ bool lacksExchange(int error) {
 
 } // namespace
 
-std::optional<NewFile> NewFile::create(const Folder& folder, std::string_view stem,
-                                       FailureNote& note, mode_t permissions) {
+FileResult<NewFile> NewFile::create(const Folder& folder, std::string_view stem,
+                                    mode_t permissions) {
     const int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
     if (fd >= 0) {
         return NewFile(folder, std::string(stem), fd, {});
     }
     if (!lacksUnnamedFiles(errno)) {
-        note.fail();
-        return std::nullopt;
+        return lastFailure();
     }
     int named = -1;
     const Claim makeNamed = [&named, &folder, permissions](const std::string& name) {
@@ -102,10 +99,10 @@ std::optional<NewFile> NewFile::create(const Folder& folder, std::string_view st
                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
         return named >= 0;
     };
-    const auto name =
-        claimFreshName("." + std::string(stem), "", whilePending(folder, makeNamed), note);
+    FileResult<std::string> name =
+        claimFreshName("." + std::string(stem), "", whilePending(folder, makeNamed));
     if (!name) {
-        return std::nullopt;
+        return failureOf(std::move(name));
     }
     return NewFile(folder, std::string(stem), named, *name);
 }
@@ -130,9 +127,12 @@ NewFile::~NewFile() {
     }
 }
 
-bool NewFile::close(FailureNote& note) {
+FileResult<void> NewFile::close() {
     const int fd = std::exchange(m_fd, -1);
-    return ::close(fd) == 0 || note.fail();
+    if (::close(fd) != 0) {
+        return lastFailure();
+    }
+    return {};
 }
 
 std::function<bool(const std::string&)> NewFile::linkAnother() const {
@@ -148,62 +148,64 @@ std::function<bool(const std::string&)> NewFile::linkAnother() const {
     };
 }
 
-bool NewFile::nameAndClose(FailureNote& note) {
+FileResult<void> NewFile::nameAndClose() {
     if (m_name.empty()) {
         // The name is only given now that the content is complete, and for the moment until the
         // rename a stop removes it again.
-        const auto named =
-            claimFreshName("." + m_stem, "", whilePending(*m_folder, linkAnother()), note);
+        FileResult<std::string> named =
+            claimFreshName("." + m_stem, "", whilePending(*m_folder, linkAnother()));
         if (!named) {
-            return false;
+            return failureOf(std::move(named));
         }
-        m_name = *named;
+        m_name = std::move(*named);
     }
-    return close(note);
+    return close();
 }
 
-bool NewFile::replace(const std::string& name, FailureNote& note) {
-    if (!nameAndClose(note) ||
-        ::renameat(m_folder->fd(), m_name.c_str(), m_folder->fd(), name.c_str()) != 0) {
-        note.fail();
-        return false; // the destructor removes the named file
+FileResult<void> NewFile::replace(const std::string& name) {
+    // On a failure the destructor removes the named file.
+    if (FileResult<void> closed = nameAndClose(); !closed) {
+        return closed;
+    }
+    if (::renameat(m_folder->fd(), m_name.c_str(), m_folder->fd(), name.c_str()) != 0) {
+        return lastFailure();
     }
     m_name.clear();
     clearPendingName();
-    return true;
+    return {};
 }
 
-bool NewFile::replaceChecked(const std::string& name, const struct stat& expected,
-                             const StillLeads& leads, FailureNote& note) {
-    struct stat made {};
-    if (::fstat(m_fd, &made) != 0) {
-        return note.fail();
+FileResult<void> NewFile::replaceChecked(const std::string& name, const struct stat& expected,
+                                         const StillLeads& leads) {
+    const FileResult<struct stat> made = statusOf(m_fd);
+    if (!made) {
+        return Unexpected(made.error());
     }
-    if (!nameAndClose(note)) {
-        return false;
+    if (FileResult<void> closed = nameAndClose(); !closed) {
+        return closed;
     }
     if (!leads(expected)) {
-        return false;
+        return failure(0);
     }
     const int folder = m_folder->fd();
     // Swapped, the old file keeps the hidden name until the name is proven to lead to the new one.
     bool swapped = ::renameat2(folder, m_name.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0;
     if (!swapped &&
         (!lacksExchange(errno) || ::renameat(folder, m_name.c_str(), folder, name.c_str()) != 0)) {
-        return note.fail(); // the destructor removes the named file
+        return lastFailure(); // the destructor removes the named file
     }
     if (!swapped) {
         m_name.clear();
         clearPendingName();
     }
-    if (leads(made)) {
+    if (leads(*made)) {
         if (swapped) {
             // The hidden name holds the old file now.
             ::unlinkat(folder, m_name.c_str(), 0);
             m_name.clear();
             clearPendingName();
         }
-        return true;
+        return {};
     }
     if (swapped &&
         ::renameat2(folder, m_name.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
@@ -211,17 +213,17 @@ bool NewFile::replaceChecked(const std::string& name, const struct stat& expecte
         m_name.clear();
         clearPendingName();
     }
-    return false;
+    return failure(0);
 }
 
-std::optional<std::string> NewFile::keepAs(std::string_view suffix, FailureNote& note) {
-    std::optional<std::string> kept = claimFreshName(m_stem, suffix, linkAnother(), note);
+FileResult<std::string> NewFile::keepAs(std::string_view suffix) {
+    FileResult<std::string> kept = claimFreshName(m_stem, suffix, linkAnother());
     if (!kept) {
-        return std::nullopt;
+        return kept;
     }
-    if (!close(note)) {
+    if (FileResult<void> closed = close(); !closed) {
         ::unlinkat(m_folder->fd(), kept->c_str(), 0);
-        return std::nullopt;
+        return failureOf(std::move(closed));
     }
     return kept;
 }

@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,13 +17,11 @@ namespace vexilon::posix {
 // taken relative to the folder's descriptor. Destroying an unfinished one leaves nothing behind.
 class NewFile {
 public:
-    // Nothing when the folder takes no new file (no write access, no space, no inodes); the
-    // note says why. stem is a short form of the name the file stands for. The umask, or the
-    // folder's default ACL, narrows the permissions as for any new file. The folder must
-    // outlive the file.
-    [[nodiscard]] static std::optional<NewFile> create(const Folder& folder, std::string_view stem,
-                                                       FailureNote& note,
-                                                       mode_t permissions = 0600);
+    // Fails when the folder takes no new file (no write access, no space, no inodes). stem is a
+    // short form of the name the file stands for. The umask, or the folder's default ACL, narrows
+    // the permissions as for any new file. The folder must outlive the file.
+    [[nodiscard]] static FileResult<NewFile> create(const Folder& folder, std::string_view stem,
+                                                    mode_t permissions = 0600);
     ~NewFile();
     NewFile(NewFile&& other) noexcept;
     NewFile& operator=(NewFile&&) = delete;
@@ -34,24 +31,24 @@ public:
     [[nodiscard]] int fd() const noexcept { return m_fd; }
 
     // Puts the finished file in place of the name in its folder, in one rename.
-    [[nodiscard]] bool replace(const std::string& name, FailureNote& note);
+    [[nodiscard]] FileResult<void> replace(const std::string& name);
     // As replace, for a name that must still lead to the file expected right up to the rename,
     // and to the new file after it; otherwise the old file is put back where the file system can
-    // swap two names, and false. A name that leads elsewhere notes no error.
+    // swap two names, and a failure. A name that leads elsewhere fails without a reason.
     using StillLeads = std::function<bool(const struct stat& expected)>;
-    [[nodiscard]] bool replaceChecked(const std::string& name, const struct stat& expected,
-                                      const StillLeads& leads, FailureNote& note);
+    [[nodiscard]] FileResult<void>
+    replaceChecked(const std::string& name, const struct stat& expected, const StillLeads& leads);
     // Gives the finished file a name of its own in its folder, "STEM.XXXXXX.SUFFIX", never
-    // taking an existing one; the name, or nothing.
-    [[nodiscard]] std::optional<std::string> keepAs(std::string_view suffix, FailureNote& note);
+    // taking an existing one; the name.
+    [[nodiscard]] FileResult<std::string> keepAs(std::string_view suffix);
 
 private:
     NewFile(const Folder& folder, std::string stem, int fd, std::string name);
 
     // Closes the file, checked: closing is where a file system reports writes it had deferred.
-    [[nodiscard]] bool close(FailureNote& note);
+    [[nodiscard]] FileResult<void> close();
     // Gives the finished file its hidden name, if it has none yet, and closes it.
-    [[nodiscard]] bool nameAndClose(FailureNote& note);
+    [[nodiscard]] FileResult<void> nameAndClose();
     // Gives the file one more name in its folder: through the process's handle while it has no
     // name, else as a hard link of the name it has.
     [[nodiscard]] std::function<bool(const std::string&)> linkAnother() const;

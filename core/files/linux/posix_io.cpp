@@ -20,7 +20,11 @@ constexpr std::size_t kStemLength = 200;
 
 } // namespace
 
-bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes, FailureNote& note) {
+std::string reasonFor(int error) {
+    return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
+FileResult<void> readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
@@ -29,31 +33,25 @@ bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes, Failure
             continue;
         }
         if (got < 0) {
-            return note.fail();
+            return lastFailure();
         }
         if (got == 0) {
-            return false; // the file ends early: it changed under the read
+            return failure(0); // the file ends early: it changed under the read
         }
         done += static_cast<std::size_t>(got);
     }
-    return true;
+    return {};
 }
 
-std::string FailureNote::text() const {
-    return m_error == 0 ? std::string() : std::string(std::strerror(m_error));
-}
-
-std::optional<std::vector<std::uint8_t>> readRange(int fd, std::size_t offset, std::size_t count,
-                                                   FailureNote& note) {
+FileResult<std::vector<std::uint8_t>> readRange(int fd, std::size_t offset, std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
-    if (!readInto(fd, offset, bytes, note)) {
-        return std::nullopt;
+    if (FileResult<void> read = readInto(fd, offset, bytes); !read) {
+        return failureOf(std::move(read));
     }
     return bytes;
 }
 
-bool writeRange(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
-                FailureNote& note) {
+FileResult<void> writeRange(int fd, std::size_t offset, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t piece = std::min(kChunk, bytes.size() - done);
@@ -63,59 +61,70 @@ bool writeRange(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
             continue;
         }
         if (put < 0) {
-            return note.fail();
+            return lastFailure();
         }
         if (put == 0) {
-            return note.fail(ENOSPC);
+            return failure(ENOSPC);
         }
         done += static_cast<std::size_t>(put);
     }
-    return true;
+    return {};
 }
 
-bool holdsAt(int fd, std::size_t offset, std::span<const std::uint8_t> bytes, FailureNote& note) {
+FileResult<void> holdsAt(int fd, std::size_t offset, std::span<const std::uint8_t> bytes) {
     std::array<std::uint8_t, kChunk> back{};
     for (std::size_t done = 0; done < bytes.size(); done += kChunk) {
         const std::span<std::uint8_t> piece(back.data(), std::min(kChunk, bytes.size() - done));
-        if (!readInto(fd, offset + done, piece, note) ||
-            !std::ranges::equal(piece, bytes.subspan(done, piece.size()))) {
-            return note.fail(EIO);
+        FileResult<void> read = readInto(fd, offset + done, piece);
+        // A read that failed says why; one that ended early or found other bytes is an I/O error.
+        if (!read && read.error().code != 0) {
+            return read;
+        }
+        if (!read || !std::ranges::equal(piece, bytes.subspan(done, piece.size()))) {
+            return failure(EIO);
         }
     }
-    return true;
+    return {};
 }
 
-bool hasSize(int fd, std::size_t size, FailureNote& note) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        return note.fail();
+FileResult<void> hasSize(int fd, std::size_t size) {
+    const FileResult<struct stat> status = statusOf(fd);
+    if (!status) {
+        return Unexpected(status.error());
     }
-    return static_cast<std::size_t>(st.st_size) == size || note.fail(EIO);
+    if (static_cast<std::size_t>(status->st_size) != size) {
+        return failure(EIO);
+    }
+    return {};
 }
 
-std::optional<Folder> Folder::open(const std::string& path, bool noFollow, FailureNote& note) {
+FileResult<struct stat> statusOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return lastFailure();
+    }
+    return status;
+}
+
+FileResult<Folder> Folder::open(const std::string& path, bool noFollow) {
     const int fd =
         ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        note.fail();
-        return std::nullopt;
+        return lastFailure();
     }
     return Folder(fd, path);
 }
 
-std::optional<Folder> Folder::openOrMake(std::string_view name, bool& made,
-                                         FailureNote& note) const {
+FileResult<Folder> Folder::openOrMake(std::string_view name, bool& made) const {
     const std::string part(name);
     made = ::mkdirat(m_fd, part.c_str(), 0700) == 0;
     if (!made && errno != EEXIST) {
-        note.fail();
-        return std::nullopt;
+        return lastFailure();
     }
     const int fd =
         ::openat(m_fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (made ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        note.fail();
-        return std::nullopt;
+        return lastFailure();
     }
     return Folder(fd, pathOf(name));
 }
@@ -144,12 +153,19 @@ std::string Folder::pathOf(std::string_view name) const {
     return joinPath(m_path, name);
 }
 
-bool Folder::entry(const std::string& name, struct stat& status, FailureNote& note) const {
-    return ::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || note.fail();
+FileResult<struct stat> Folder::entry(const std::string& name) const {
+    struct stat status {};
+    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return lastFailure();
+    }
+    return status;
 }
 
-bool Folder::sync(FailureNote& note) const {
-    return ::fsync(m_fd) == 0 || note.fail();
+FileResult<void> Folder::sync() const {
+    if (::fsync(m_fd) != 0) {
+        return lastFailure();
+    }
+    return {};
 }
 
 PathParts splitPath(const std::string& path) {

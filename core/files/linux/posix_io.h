@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/files/file_error.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,42 +16,49 @@
 // The plain reads, writes and names the POSIX file service is built from.
 namespace vexilon::posix {
 
-// The first failure of one operation, as errno told it.
-class FailureNote {
-public:
-    // Notes errno, unless a failure is noted already; false, for `return note.fail();`.
-    bool fail() { return fail(errno); }
-    bool fail(int error) {
-        if (m_error == 0) {
-            m_error = error;
-        }
-        return false;
+// The failure of a system call, by its error number alone, so that making one asks for no memory,
+// as the steps of a commit after its first write must not; error 0 gives no reason.
+[[nodiscard]] inline Unexpected<FileError> failure(int error) {
+    return Unexpected(FileError{FileFault::System, error});
+}
+// The same for errno, as the last call left it.
+[[nodiscard]] inline Unexpected<FileError> lastFailure() {
+    return failure(errno);
+}
+// The failure of a result, handed on as the failure of another.
+template <typename T>
+[[nodiscard]] Unexpected<FileError> failureOf(FileResult<T>&& result) {
+    return Unexpected(std::move(result).error());
+}
+// The system's words for an error number ("No space left on device"); none for 0.
+[[nodiscard]] std::string reasonFor(int error);
+// The result with the system's words for its failure, as the service hands it on.
+template <typename T>
+[[nodiscard]] FileResult<T> described(FileResult<T> result) {
+    if (!result && result.error().reason.empty()) {
+        result.error().reason = reasonFor(result.error().code);
     }
-    void clear() { m_error = 0; }
-    [[nodiscard]] int error() const { return m_error; }
-    // The system's words for it, or the empty text.
-    [[nodiscard]] std::string text() const;
+    return result;
+}
 
-private:
-    int m_error = 0;
-};
-
-// Exactly bytes.size() bytes from offset into bytes; false when a read fails or the file ends
-// before them.
-[[nodiscard]] bool readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes,
-                            FailureNote& note);
-// Exactly count bytes from offset, or nothing when a read fails or the file ends before them.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>>
-readRange(int fd, std::size_t offset, std::size_t count, FailureNote& note);
+// Exactly bytes.size() bytes from offset into bytes; fails when a read fails, and without a reason
+// when the file ends before them.
+[[nodiscard]] FileResult<void> readInto(int fd, std::size_t offset, std::span<std::uint8_t> bytes);
+// Exactly count bytes from offset, on the terms of readInto. Throws std::bad_alloc when no memory
+// can be had for them.
+[[nodiscard]] FileResult<std::vector<std::uint8_t>> readRange(int fd, std::size_t offset,
+                                                              std::size_t count);
 // All of the bytes at offset; a write that fails or stores nothing (a full disk) fails the whole.
-[[nodiscard]] bool writeRange(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
-                              FailureNote& note);
+[[nodiscard]] FileResult<void> writeRange(int fd, std::size_t offset,
+                                          std::span<const std::uint8_t> bytes);
 // The file holds the bytes at offset, read back through the file in pieces. Asks for no memory,
 // so that it cannot fail for want of it after a commit's first write.
-[[nodiscard]] bool holdsAt(int fd, std::size_t offset, std::span<const std::uint8_t> bytes,
-                           FailureNote& note);
+[[nodiscard]] FileResult<void> holdsAt(int fd, std::size_t offset,
+                                       std::span<const std::uint8_t> bytes);
 // The file's size is exactly size.
-[[nodiscard]] bool hasSize(int fd, std::size_t size, FailureNote& note);
+[[nodiscard]] FileResult<void> hasSize(int fd, std::size_t size);
+// The file's status, as fstat gives it.
+[[nodiscard]] FileResult<struct stat> statusOf(int fd);
 
 // A folder held open from the moment a name in it is checked until the last change in it: every
 // name is then taken relative to this folder, whatever another program puts in its place by path.
@@ -58,12 +66,10 @@ readRange(int fd, std::size_t offset, std::size_t count, FailureNote& note);
 class Folder {
 public:
     // The folder the path leads to; with noFollow, never through a link as its last part.
-    [[nodiscard]] static std::optional<Folder> open(const std::string& path, bool noFollow,
-                                                    FailureNote& note);
+    [[nodiscard]] static FileResult<Folder> open(const std::string& path, bool noFollow);
     // The folder name inside this one, made first (private to the user) where it is missing.
     // made tells whether it was made now; one that was made is never reached through a link.
-    [[nodiscard]] std::optional<Folder> openOrMake(std::string_view name, bool& made,
-                                                   FailureNote& note) const;
+    [[nodiscard]] FileResult<Folder> openOrMake(std::string_view name, bool& made) const;
     ~Folder();
     Folder(Folder&& other) noexcept;
     Folder& operator=(Folder&& other) noexcept;
@@ -73,10 +79,10 @@ public:
     [[nodiscard]] int fd() const noexcept { return m_fd; }
     [[nodiscard]] const std::string& path() const noexcept { return m_path; }
     [[nodiscard]] std::string pathOf(std::string_view name) const;
-    // The entry name in this folder, never followed when it is a link; false when it is missing.
-    [[nodiscard]] bool entry(const std::string& name, struct stat& status, FailureNote& note) const;
+    // The status of the entry name in this folder, never followed when it is a link.
+    [[nodiscard]] FileResult<struct stat> entry(const std::string& name) const;
     // Makes the folder's entries durable: a rename or a new name in it survives a power loss.
-    [[nodiscard]] bool sync(FailureNote& note) const;
+    [[nodiscard]] FileResult<void> sync() const;
 
 private:
     Folder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}

@@ -42,105 +42,110 @@ std::wstring randomSuffix() {
 }
 
 // Makes a file under a fresh name "PREFIX.XXXXXXSUFFIX" in the folder: the open handle and
-// its path, or an invalid handle.
-std::pair<Handle, std::wstring> claimFreshName(const std::wstring& folder,
-                                               const std::wstring& prefix,
-                                               const std::wstring& suffix, FailureNote& note) {
+// its path.
+FileResult<std::pair<Handle, std::wstring>>
+claimFreshName(const std::wstring& folder, const std::wstring& prefix, const std::wstring& suffix) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::wstring path = folder + L"\\" + prefix + L"." + randomSuffix() + suffix;
         setPendingName(path);
         Handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid()) {
-            return {std::move(file), std::move(path)};
+            return std::pair{std::move(file), std::move(path)};
         }
         clearPendingName();
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            note.fail(error);
-            return {};
+            return failure(error);
         }
     }
-    note.fail(ERROR_FILE_EXISTS);
-    return {};
+    return failure(ERROR_FILE_EXISTS);
 }
 
 } // namespace
 
-std::int64_t fileSize(HANDLE file, FailureNote& note) {
+FileResult<std::int64_t> fileSize(HANDLE file) {
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file, &size) == 0) {
-        note.fail();
-        return -1;
+        return lastFailure();
     }
-    return size.QuadPart;
+    return static_cast<std::int64_t>(size.QuadPart);
 }
 
-bool readInto(HANDLE file, std::size_t offset, std::span<std::uint8_t> bytes, FailureNote& note) {
+FileResult<void> readInto(HANDLE file, std::size_t offset, std::span<std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const auto want = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
         OVERLAPPED where = at(offset + done);
         DWORD got = 0;
         if (::ReadFile(file, bytes.data() + done, want, &got, &where) == 0) {
-            return ::GetLastError() == ERROR_HANDLE_EOF ? false : note.fail();
+            const DWORD error = ::GetLastError();
+            return failure(error == ERROR_HANDLE_EOF ? 0 : error);
         }
         if (got == 0) {
-            return false; // the file ends early: it changed under the read
+            return failure(0); // the file ends early: it changed under the read
         }
         done += got;
     }
-    return true;
+    return {};
 }
 
-bool writeAt(HANDLE file, std::size_t offset, std::span<const std::uint8_t> bytes,
-             FailureNote& note) {
+FileResult<void> writeAt(HANDLE file, std::size_t offset, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const auto want = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
         OVERLAPPED where = at(offset + done);
         DWORD put = 0;
         if (::WriteFile(file, bytes.data() + done, want, &put, &where) == 0) {
-            return note.fail();
+            return lastFailure();
         }
         if (put == 0) {
-            return note.fail(ERROR_DISK_FULL);
+            return failure(ERROR_DISK_FULL);
         }
         done += put;
     }
-    return true;
+    return {};
 }
 
-bool writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> content, FailureNote& note) {
+FileResult<void> writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> content) {
+    if (FileResult<void> written = writeAt(file, 0, content); !written) {
+        return written;
+    }
     LARGE_INTEGER end{};
     end.QuadPart = static_cast<LONGLONG>(content.size());
-    if (!writeAt(file, 0, content, note) ||
-        ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(file) == 0 ||
+    if (::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(file) == 0 ||
         ::FlushFileBuffers(file) == 0) {
-        return note.fail();
+        return lastFailure();
     }
-    if (fileSize(file, note) != static_cast<std::int64_t>(content.size())) {
-        return false;
+    FileResult<std::int64_t> size = fileSize(file);
+    if (!size) {
+        return failureOf(std::move(size));
+    }
+    if (*size != static_cast<std::int64_t>(content.size())) {
+        return failure(0);
     }
     std::array<std::uint8_t, kChunk> piece{};
     for (std::size_t offset = 0; offset < content.size(); offset += kChunk) {
         const std::size_t length = std::min(kChunk, content.size() - offset);
-        if (!readInto(file, offset, {piece.data(), length}, note) ||
-            !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(length),
-                        content.begin() + static_cast<std::ptrdiff_t>(offset))) {
-            return note.fail(ERROR_CRC);
+        FileResult<void> read = readInto(file, offset, {piece.data(), length});
+        // A read that failed says why; one that ended early or found other bytes is a CRC error.
+        if (!read && read.error().code != 0) {
+            return read;
+        }
+        if (!read || !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(length),
+                                 content.begin() + static_cast<std::ptrdiff_t>(offset))) {
+            return failure(ERROR_CRC);
         }
     }
-    return true;
+    return {};
 }
 
-std::optional<NewCopy> NewCopy::create(const std::wstring& folder, const std::wstring& stem,
-                                       FailureNote& note) {
-    auto [file, path] = claimFreshName(folder, L"." + stem, L"", note);
-    if (!file.valid()) {
-        return std::nullopt;
+FileResult<NewCopy> NewCopy::create(const std::wstring& folder, const std::wstring& stem) {
+    FileResult<std::pair<Handle, std::wstring>> claimed = claimFreshName(folder, L"." + stem, L"");
+    if (!claimed) {
+        return failureOf(std::move(claimed));
     }
-    return NewCopy(folder, stem, std::move(file), std::move(path));
+    return NewCopy(folder, stem, std::move(claimed->first), std::move(claimed->second));
 }
 
 NewCopy::NewCopy(std::wstring folder, std::wstring stem, Handle file, std::wstring path)
@@ -159,9 +164,12 @@ NewCopy::~NewCopy() {
     }
 }
 
-bool NewCopy::close(FailureNote& note) {
+FileResult<void> NewCopy::close() {
     const HANDLE file = m_file.release();
-    return ::CloseHandle(file) != 0 || note.fail();
+    if (::CloseHandle(file) == 0) {
+        return lastFailure();
+    }
+    return {};
 }
 
 void NewCopy::release() noexcept {
@@ -169,9 +177,9 @@ void NewCopy::release() noexcept {
     clearPendingName();
 }
 
-std::optional<std::wstring> NewCopy::keepAsBackup(FailureNote& note) {
-    if (!close(note)) {
-        return std::nullopt;
+FileResult<std::wstring> NewCopy::keepAsBackup() {
+    if (FileResult<void> closed = close(); !closed) {
+        return failureOf(std::move(closed));
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::wstring kept = m_folder + L"\\" + m_stem + L"." + randomSuffix() + L".bak";
@@ -182,12 +190,10 @@ std::optional<std::wstring> NewCopy::keepAsBackup(FailureNote& note) {
         }
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            note.fail(error);
-            return std::nullopt;
+            return failure(error);
         }
     }
-    note.fail(ERROR_FILE_EXISTS);
-    return std::nullopt;
+    return failure(ERROR_FILE_EXISTS);
 }
 
 std::wstring nameStem(const std::wstring& name) {
@@ -200,26 +206,24 @@ std::wstring nameStem(const std::wstring& name) {
     return name.substr(0, length);
 }
 
-std::optional<std::wstring> backupFolder(FailureNote& note) {
+FileResult<std::wstring> backupFolder() {
     const DWORD needed = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
     if (needed == 0) {
-        note.fail(ERROR_ENVVAR_NOT_FOUND);
-        return std::nullopt;
+        return failure(ERROR_ENVVAR_NOT_FOUND);
     }
     std::wstring base(needed, L'\0');
     base.resize(::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), needed));
-    const std::optional<std::wstring> root = longPath(narrow(base), note);
+    FileResult<std::wstring> root = longPath(narrow(base));
     if (!root) {
-        return std::nullopt;
+        return root;
     }
-    std::wstring folder = *root;
+    std::wstring folder = std::move(*root);
     for (const wchar_t* part : {L"vexilon-stats-editor", L"backups"}) {
         folder += L"\\";
         folder += part;
         if (::CreateDirectoryW(folder.c_str(), nullptr) == 0 &&
             ::GetLastError() != ERROR_ALREADY_EXISTS) {
-            note.fail();
-            return std::nullopt;
+            return lastFailure();
         }
     }
     return folder;

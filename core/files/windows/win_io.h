@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -47,26 +46,27 @@ private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
 
-// The file's size, or -1.
-[[nodiscard]] std::int64_t fileSize(HANDLE file, FailureNote& note);
-// Exactly bytes.size() bytes from offset; false when a read fails or the file ends before them.
-[[nodiscard]] bool readInto(HANDLE file, std::size_t offset, std::span<std::uint8_t> bytes,
-                            FailureNote& note);
+// The file's size.
+[[nodiscard]] FileResult<std::int64_t> fileSize(HANDLE file);
+// Exactly bytes.size() bytes from offset; fails when a read fails, and without a reason when the
+// file ends before them.
+[[nodiscard]] FileResult<void> readInto(HANDLE file, std::size_t offset,
+                                        std::span<std::uint8_t> bytes);
 // All of the bytes at offset; a write that stores fewer fails the whole.
-[[nodiscard]] bool writeAt(HANDLE file, std::size_t offset, std::span<const std::uint8_t> bytes,
-                           FailureNote& note);
+[[nodiscard]] FileResult<void> writeAt(HANDLE file, std::size_t offset,
+                                       std::span<const std::uint8_t> bytes);
 // Writes the content from the start, cuts the file to its length, flushes it to the disk and
 // reads it back. Asks for no memory, so that it cannot fail for want of it mid-commit.
-[[nodiscard]] bool writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> content,
-                                      FailureNote& note);
+[[nodiscard]] FileResult<void> writeWholeAndProve(HANDLE file,
+                                                  std::span<const std::uint8_t> content);
 
 // A new file in a folder, made by name with CREATE_NEW so that it never takes an existing one:
 // ".STEM.XXXXXX" while it is made, which a console stop removes; the file is removed again
 // unless kept.
 class NewCopy {
 public:
-    [[nodiscard]] static std::optional<NewCopy> create(const std::wstring& folder,
-                                                       const std::wstring& stem, FailureNote& note);
+    [[nodiscard]] static FileResult<NewCopy> create(const std::wstring& folder,
+                                                    const std::wstring& stem);
     ~NewCopy();
     NewCopy(NewCopy&& other) noexcept;
     NewCopy& operator=(NewCopy&&) = delete;
@@ -75,13 +75,13 @@ public:
 
     [[nodiscard]] HANDLE handle() const noexcept { return m_file.get(); }
     [[nodiscard]] const std::wstring& path() const noexcept { return m_path; }
-    // Closes the file, so that its name can be moved; true when the close went well.
-    [[nodiscard]] bool close(FailureNote& note);
+    // Closes the file, so that its name can be moved.
+    [[nodiscard]] FileResult<void> close();
     // The file is no longer removed: another call has taken its name over.
     void release() noexcept;
     // Closes the file and gives it the name "STEM.XXXXXX.bak" in its folder, never taking an
-    // existing one; the new path, or nothing.
-    [[nodiscard]] std::optional<std::wstring> keepAsBackup(FailureNote& note);
+    // existing one; the new path.
+    [[nodiscard]] FileResult<std::wstring> keepAsBackup();
 
 private:
     NewCopy(std::wstring folder, std::wstring stem, Handle file, std::wstring path);
@@ -96,6 +96,6 @@ private:
 [[nodiscard]] std::wstring nameStem(const std::wstring& name);
 
 // %LOCALAPPDATA%\vexilon-stats-editor\backups as a long path, made where it does not exist yet.
-[[nodiscard]] std::optional<std::wstring> backupFolder(FailureNote& note);
+[[nodiscard]] FileResult<std::wstring> backupFolder();
 
 } // namespace vexilon::windows

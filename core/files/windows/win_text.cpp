@@ -4,14 +4,14 @@
 
 namespace vexilon::windows {
 
-std::string FailureNote::text() const {
-    if (m_error == 0) {
+std::string reasonFor(DWORD error) {
+    if (error == 0) {
         return {};
     }
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, m_error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     if (length == 0 || buffer == nullptr) {
         return {};
     }
@@ -53,14 +53,13 @@ std::string narrow(const std::wstring& text) {
     return bytes;
 }
 
-std::optional<std::wstring> longPath(const std::string& path, FailureNote& note) {
+FileResult<std::wstring> longPath(const std::string& path) {
     std::optional<std::wstring> wide = widen(path);
     if (!wide) {
-        note.fail(ERROR_NO_UNICODE_TRANSLATION);
-        return std::nullopt;
+        return failure(ERROR_NO_UNICODE_TRANSLATION);
     }
     if (wide->rfind(L"\\\\?\\", 0) == 0) {
-        return wide;
+        return std::move(*wide);
     }
     for (wchar_t& letter : *wide) {
         if (letter == L'/') {
@@ -69,14 +68,12 @@ std::optional<std::wstring> longPath(const std::string& path, FailureNote& note)
     }
     const DWORD needed = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
-        note.fail();
-        return std::nullopt;
+        return lastFailure();
     }
     std::vector<wchar_t> full(needed);
     const DWORD length = ::GetFullPathNameW(wide->c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) {
-        note.fail();
-        return std::nullopt;
+        return lastFailure();
     }
     const std::wstring absolute(full.data(), length);
     if (absolute.rfind(L"\\\\", 0) == 0) {

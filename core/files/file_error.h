@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/base/expected.h"
+
+#include <string>
+
+namespace vexilon {
+
+// What kept an operation on the files from its end.
+enum class FileFault {
+    System,   // the system refused it, or the file was not what it was taken for
+    NoMemory, // no memory could be had for the file's content
+    TooLarge, // a document holds more than the most that is read of it
+};
+
+// A failed operation on the files, with the system's own words for why ("Read-only file system"):
+// empty where it gave none, as for an empty name or a file that ended before its size.
+struct FileError {
+    FileFault fault = FileFault::System;
+    // The platform's number for the reason (errno, or GetLastError's), 0 where it gave none.
+    int code = 0;
+    std::string reason{};
+    // After a commit that could not put the file back as it was: where a complete copy of the
+    // original content lies. Empty when the file is byte for byte what it was.
+    std::string originalKeptIn{};
+};
+
+// What every operation on the files returns: its result, or the failure with its reason.
+template <typename T = void>
+using FileResult = Expected<T, FileError>;
+
+} // namespace vexilon
