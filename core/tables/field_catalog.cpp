@@ -1,19 +1,13 @@
 #include "core/tables/field_catalog.h"
 
-#include "core/tables/armor_damage.h"
-#include "core/tables/enemy_stats.h"
-#include "core/tables/energy_and_sw_time.h"
-#include "core/tables/fire_limits.h"
-#include "core/tables/hit_table.h"
 #include "core/tables/lightning_energy.h"
 #include "core/tables/table_layout.h"
-#include "core/tables/tick_speeds.h"
-#include "core/tables/weapon_damage.h"
+#include "core/tables/table_order.h"
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace vexilon {
 namespace {
@@ -37,8 +31,8 @@ void add(Catalog& catalog, FieldId id, FieldDescription description) {
 // Every field is named by the table that holds it, from the labels of its own descriptors.
 Catalog buildCatalog() {
     Catalog catalog{};
-    for (const TableLayout& layout : tableLayouts()) {
-        for (const TableRun& run : layout.runs) {
+    for (const TableLayout* layout : tableLayouts()) {
+        for (const TableRun& run : layout->runs) {
             if (run.role != RunRole::Value) {
                 continue;
             }
@@ -54,11 +48,16 @@ Catalog buildCatalog() {
 
 } // namespace
 
-std::span<const std::reference_wrapper<const TableLayout>> tableLayouts() noexcept {
-    static const std::array<std::reference_wrapper<const TableLayout>, 7> layouts{
-        weaponDamageLayout(),    fireLimitsLayout(), armorDamageLayout(), hitTableLayout(),
-        energyAndSwTimeLayout(), enemyStatsLayout(), tickSpeedsLayout(),
-    };
+std::span<const TableLayout* const> tableLayouts() {
+    static const std::vector<const TableLayout*> layouts = [] {
+        std::vector<const TableLayout*> list;
+        for (const StatTable& table : kStatTables) {
+            if (table.layout != nullptr) {
+                list.push_back(&table.layout());
+            }
+        }
+        return list;
+    }();
     return layouts;
 }
 

@@ -3,9 +3,7 @@
 #include "core/rom/field_id.h"
 #include "core/tables/table_layout.h"
 
-#include <functional>
 #include <span>
-
 #include <string>
 #include <string_view>
 
@@ -33,7 +31,8 @@ struct FieldDescription {
 // The field's name as a sentence reads it, e.g. "Weapon damage, normal, L1".
 [[nodiscard]] std::string fieldName(FieldId id);
 
-// Every stat table laid out in runs; the lightning energy use has a layout of its own.
-[[nodiscard]] std::span<const std::reference_wrapper<const TableLayout>> tableLayouts() noexcept;
+// The layout of every stat table laid out in runs, in the order of kStatTables; the lightning
+// energy use has a layout of its own.
+[[nodiscard]] std::span<const TableLayout* const> tableLayouts();
 
 } // namespace vexilon

@@ -38,8 +38,8 @@ FieldStorage fieldStorage(FieldId id, const AnchorSet& anchors) {
         return lightningEnergyStorage(anchors);
     }
     FieldStorage storage{};
-    for (const TableLayout& layout : tableLayouts()) {
-        for (const TableRun& run : layout.runs) {
+    for (const TableLayout* layout : tableLayouts()) {
+        for (const TableRun& run : layout->runs) {
             if (id < run.firstField || id >= run.firstField + run.fieldCount) {
                 continue;
             }
