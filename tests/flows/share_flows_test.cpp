@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,6 @@ TEST(ExportPatch, WritesWhatPatchRomWouldWriteAndLeavesTheRomAlone) {
     }
 }
 
-struct RefusalCase {
-    const char* name;
-    // Arranges the fault and returns the name to export to.
-    std::function<std::string(EditedRig&)> arrange;
-    ShownMessage message;
-};
-
 // After "patch rom" the file holds every field as it stands: an export would be an empty patch, so
 // it writes nothing and says why.
 TEST(ExportPatch, WritesNothingWhenNoFieldDiffersFromTheFile) {
@@ -94,58 +88,7 @@ TEST(ExportPatch, WritesNothingWhenNoFieldDiffersFromTheFile) {
         const std::string output = (rig.dir / "mod.patch").string();
         rig.exportAs(output, kind);
         EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNothingToExport)});
-        EXPECT_EQ(messages::kNothingToExport.text,
-                  "no field differs from the rom file, no patch written");
         EXPECT_FALSE(fs::exists(output));
-    }
-}
-
-TEST(ExportPatch, EveryRefusalWritesNoPatchAndLeavesTheRomAlone) {
-    const RefusalCase cases[] = {
-        {"the rom changed since view",
-         [](EditedRig& rig) {
-             std::vector<std::uint8_t> bytes = readFileBytes(rig.rom);
-             bytes[20] ^= 0xFF;
-             writeFileBytes(rig.rom, bytes);
-             return (rig.dir / "mod.ips").string();
-         },
-         shown(messages::kRomChanged)},
-        {"nothing loaded from the path",
-         [](EditedRig& rig) {
-             rig.host.presetPathText(rig.put("other.nes", readFileBytes(rig.rom)));
-             return (rig.dir / "mod.ips").string();
-         },
-         shown(messages::kNoRomLoaded)},
-        {"no path",
-         [](EditedRig& rig) {
-             rig.host.presetPathText("");
-             return (rig.dir / "mod.ips").string();
-         },
-         shown(messages::kNoPath)},
-        {"the rom itself as the output", [](EditedRig& rig) { return rig.rom; },
-         shown(messages::kWouldOverwriteRom)},
-        {"the rom by another name",
-         [](EditedRig& rig) {
-             fs::create_symlink(rig.rom, rig.dir / "link.ips");
-             return (rig.dir / "link.ips").string();
-         },
-         shown(messages::kWouldOverwriteRom)},
-        {"a folder that does not exist",
-         [](EditedRig& rig) { return (rig.dir / "gone" / "mod.ips").string(); },
-         shownWithReason(messages::kCantWritePatch, "No such file or directory")},
-    };
-    for (const RefusalCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditedRig rig;
-        const std::string output = c.arrange(rig);
-        const FileSnapshot rom = snapshotOf(rig.rom);
-        const bool outputExisted = fs::exists(fs::symlink_status(output));
-
-        rig.exportAs(output, PatchKind::Ips);
-
-        EXPECT_EQ(rig.messages(), std::vector{c.message});
-        EXPECT_EQ(snapshotOf(rig.rom), rom);
-        EXPECT_EQ(fs::exists(fs::symlink_status(output)), outputExisted);
     }
 }
 
@@ -167,18 +110,90 @@ TEST(ExportStats, WritesEveryTextThatReadsBackExactly) {
     }
 }
 
-TEST(ExportStats, RefusesBeforeALoadAndOverTheRom) {
-    FlowRig fresh;
-    const std::string output = (fresh.dir / "stats.json").string();
-    exportStats(fresh.host, fresh.store, fresh.state, *fresh.files, output, StatsFormat::Json);
-    EXPECT_EQ(fresh.messages(), std::vector{shown(messages::kNoRomLoaded)});
-    EXPECT_FALSE(fs::exists(output));
+// Both exports refuse an output that names the ROM, however it is spelt or linked, and a write
+// that fails; export patch also refuses whatever "patch rom" would. A refusal writes nothing and
+// leaves the ROM as it was.
+TEST(Exports, EveryRefusalWritesNothingAndLeavesTheRomAlone) {
+    const auto inDir = [](const std::string& name) {
+        return [name](EditedRig& rig) { return (rig.dir / name).string(); };
+    };
+    const struct {
+        const char* name;
+        // Arranges the case and returns the name to export to.
+        std::function<std::string(EditedRig&)> arrange;
+        // What each export says; none where the case is no refusal for it.
+        std::optional<ShownMessage> patch;
+        std::optional<ShownMessage> stats;
+    } cases[] = {
+        {"before a load",
+         [](EditedRig& rig) {
+             rig.state = RomState{};
+             return (rig.dir / "mod.out").string();
+         },
+         shown(messages::kNoRomLoaded), shown(messages::kNoRomLoaded)},
+        {"the rom changed since view",
+         [](EditedRig& rig) {
+             std::vector<std::uint8_t> bytes = readFileBytes(rig.rom);
+             bytes[20] ^= 0xFF;
+             writeFileBytes(rig.rom, bytes);
+             return (rig.dir / "mod.out").string();
+         },
+         shown(messages::kRomChanged), std::nullopt},
+        {"nothing loaded from the path",
+         [](EditedRig& rig) {
+             rig.host.presetPathText(rig.put("other.nes", readFileBytes(rig.rom)));
+             return (rig.dir / "mod.out").string();
+         },
+         shown(messages::kNoRomLoaded), std::nullopt},
+        {"no path",
+         [](EditedRig& rig) {
+             rig.host.presetPathText("");
+             return (rig.dir / "mod.out").string();
+         },
+         shown(messages::kNoPath), std::nullopt},
+        {"the rom itself", [](EditedRig& rig) { return rig.rom; },
+         shown(messages::kWouldOverwriteRom), shown(messages::kWouldOverwriteRom)},
+        {"the rom by another spelling", inDir("./game.nes"), shown(messages::kWouldOverwriteRom),
+         shown(messages::kWouldOverwriteRom)},
+        {"the rom through a link",
+         [](EditedRig& rig) {
+             fs::create_symlink(rig.rom, rig.dir / "link.out");
+             return (rig.dir / "link.out").string();
+         },
+         shown(messages::kWouldOverwriteRom), shown(messages::kWouldOverwriteRom)},
+        {"the rom by a second name",
+         [](EditedRig& rig) {
+             fs::create_hard_link(rig.rom, rig.dir / "second.nes");
+             return (rig.dir / "second.nes").string();
+         },
+         shown(messages::kWouldOverwriteRom), shown(messages::kWouldOverwriteRom)},
+        {"a folder that does not exist", inDir("gone/mod.out"),
+         shownWithReason(messages::kCantWritePatch, "No such file or directory"),
+         shownWithReason(messages::kCantWriteStats, "No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        for (const bool stats : {false, true}) {
+            const std::optional<ShownMessage>& refusal = stats ? c.stats : c.patch;
+            if (!refusal) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(stats ? "export stats, " : "export patch, ") + c.name);
+            EditedRig rig;
+            const std::string output = c.arrange(rig);
+            const FileSnapshot rom = snapshotOf(rig.rom);
+            const std::vector<std::string> names = namesIn(rig.dir.path());
 
-    EditedRig rig;
-    const FileSnapshot rom = snapshotOf(rig.rom);
-    exportStats(rig.host, rig.store, rig.state, *rig.files, rig.rom, StatsFormat::Csv);
-    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kWouldOverwriteRom)});
-    EXPECT_EQ(snapshotOf(rig.rom), rom);
+            if (stats) {
+                exportStats(rig.host, rig.store, rig.state, *rig.files, output, StatsFormat::Json);
+            } else {
+                rig.exportAs(output, PatchKind::Ips);
+            }
+
+            EXPECT_EQ(rig.messages(), std::vector{*refusal});
+            EXPECT_EQ(snapshotOf(rig.rom), rom);
+            EXPECT_EQ(namesIn(rig.dir.path()), names);
+        }
+    }
 }
 
 TEST(ReadStatsFile, NamesTheFaultAndItsPlace) {

@@ -12,8 +12,9 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -120,44 +121,43 @@ TEST(QtFlowHost, HandsBackAChoiceOfAnyLength) {
         << "an empty queue answers as a cancel";
 }
 
+// The real dialog, as the window shows it. What it remembers, the folders it opened in, goes to
+// Qt's settings, which the tests keep in the build and never in the tester's own.
 TEST(PlatformDialogs, TheFileDialogOpensWhereAskedAndTakesAMissingFile) {
     const testing::TempDir dir;
     // Qt's dialog gives paths with forward slashes on every system.
     const QString folder = QDir::fromNativeSeparators(QString::fromStdString(dir.path().string()));
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    setUpRomFileDialog(dialog, {QStringLiteral("set path to Vexilon Nes rom file"),
-                                folder + u'/',
-                                QStringLiteral("missing.nes"),
-                                {QStringLiteral("rom file (*.nes)")},
-                                QStringLiteral("rom file (*.nes)")});
+    {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        setUpRomFileDialog(dialog, {QStringLiteral("set path to Vexilon Nes rom file"),
+                                    folder + u'/',
+                                    QStringLiteral("missing.nes"),
+                                    {QStringLiteral("rom file (*.nes)")},
+                                    QStringLiteral("rom file (*.nes)")});
 
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("set path to Vexilon Nes rom file"));
-    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
-    EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
-    EXPECT_EQ(dialog.directory().absolutePath(), folder);
-    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("rom file (*.nes)")});
-    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("rom file (*.nes)"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("set path to Vexilon Nes rom file"));
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog.directory().absolutePath(), folder);
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("rom file (*.nes)")});
+        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("rom file (*.nes)"));
 
-    dialog.open();
-    static_cast<QDialog&>(dialog).accept(); // as the dialog's Open button does
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/missing.nes")});
-}
-
-// The real dialog above records the folders it visited in Qt's settings, and the window's
-// tests patch in place, which may leave a backup in the state folder: both stay in the build.
-TEST(PlatformDialogs, TheWindowsTestsKeepTheirSettingsAndBackupsInTheBuild) {
-#ifdef _WIN32
-    GTEST_SKIP() << "on Windows both lie in %LOCALAPPDATA%, which under wine is in the build's "
-                    "wine prefix";
+        dialog.open();
+        static_cast<QDialog&>(dialog).accept(); // as the dialog's Open button does
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.selectedFiles(), QStringList{folder + QStringLiteral("/missing.nes")});
+    }
+    const QSettings remembered(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_TRUE(remembered.value(QStringLiteral("FileDialog/history"))
+                    .toStringList()
+                    .contains(QUrl::fromLocalFile(folder).toString()));
+#ifndef _WIN32
+    // On Windows the settings lie in the registry, which under wine is in the build's prefix.
+    EXPECT_TRUE(remembered.fileName().startsWith(QStringLiteral(VEXILON_BUILD_DIR "/")))
+        << remembered.fileName().toStdString();
 #endif
-    const std::string build = VEXILON_BUILD_DIR;
-    const std::string config =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
-    EXPECT_EQ(config, build + "/test-config");
-    EXPECT_EQ(qEnvironmentVariable("XDG_STATE_HOME").toStdString(), build + "/test-state");
 }
 
 TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
