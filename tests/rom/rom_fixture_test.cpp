@@ -63,7 +63,7 @@ TEST(RomFixture, FillsEverythingElseAndHasNoSignatureWhenUnrecognised) {
     EXPECT_EQ(bytes[16], 0x77);
     EXPECT_EQ(bytes.back(), 0x77);
     EXPECT_EQ(detectRevision(fixture.image()), RomRevision::Unrecognised);
-    EXPECT_THROW(RomFixture(RomRevision::Unrecognised), std::invalid_argument);
+    EXPECT_THROW(RomFixture{RomRevision::Unrecognised}, std::invalid_argument);
     EXPECT_THROW(static_cast<void>(fixture.anchors()), std::logic_error);
 }
 
