@@ -22,18 +22,19 @@ namespace vexilon {
 
 namespace {
 
-// Every text that holds no number, with the value written for it, and every text that a bound
-// rewrote while patching, one line each on the error stream.
-void reportBounded(const CliContext& context, const FieldStore::Texts& before,
-                   const FieldStore& store) {
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        const std::string& was = FieldStore::textIn(before, id);
-        if (!holdsNumber(was)) {
-            context.err << tool::noNumberLine(id, was, formatFieldValue(readFieldValue(store, id)))
+// Of the fields a patch does not write as their texts stood, every text that holds no number,
+// with the value written for it, and every text that a bound rewrote in the store, one line each
+// on the error stream. A patch that failed may have failed before its bounds rewrote a text.
+void reportRewrites(const CliContext& context, const FieldRewrites& rewritten,
+                    const FieldStore& store) {
+    for (const RewrittenField& field : rewritten) {
+        if (!holdsNumber(field.text)) {
+            context.err << tool::noNumberLine(field.id, field.text,
+                                              formatFieldValue(readFieldValue(store, field.id)))
                         << '\n';
         }
-        if (was != store.text(id)) {
-            context.err << tool::boundedLine(id, was, store.text(id)) << '\n';
+        if (field.text != store.text(field.id)) {
+            context.err << tool::boundedLine(field.id, field.text, store.text(field.id)) << '\n';
         }
     }
 }
@@ -42,19 +43,20 @@ void reportBounded(const CliContext& context, const FieldStore::Texts& before,
 // Gives what the file holds now, or nothing when the patch failed.
 std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
                                      const std::string& path) {
-    const FieldStore::Texts edited = rom.fields.texts();
     if (Outcome<void> named = checkRomPath(context.files, path); !named) {
         context.report(textWithReason(named.error()));
         return std::nullopt;
     }
+    // A failed patch has no outcome to tell its texts by; the store tells what it would write.
+    const FieldRewrites rewritten = fieldRewrites(rom.fields);
     RomState state{rom.image, rom.anchors, path};
-    const Outcome<void> committed = commitPatch(rom.fields, state, context.files, path);
+    const Outcome<CommittedPatch> committed = commitPatch(rom.fields, state, context.files, path);
     if (committed) {
         context.out << messages::kRomPatched.text << '\n';
     } else {
         context.report(textWithReason(committed.error()));
     }
-    reportBounded(context, edited, rom.fields);
+    reportRewrites(context, committed ? committed->rewritten : rewritten, rom.fields);
     if (!committed) {
         return std::nullopt;
     }
@@ -229,13 +231,13 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
 
     // The fields encoded into the ROM as loaded, with the bounds of the real patch; the ROM's own
     // file is not touched.
-    const FieldStore::Texts edited = rom->fields.texts();
+    const FieldRewrites rewritten = fieldRewrites(rom->fields);
     Outcome<std::vector<std::uint8_t>> encoded =
         encodeFields(rom->fields, *rom->anchors, rom->image);
     if (!encoded) {
         context.report(textWithReason(encoded.error()));
     }
-    reportBounded(context, edited, rom->fields);
+    reportRewrites(context, rewritten, rom->fields);
     if (!encoded) {
         return kExitFailure;
     }

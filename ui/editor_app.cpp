@@ -47,11 +47,12 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
         m_edits.takeLoaded();
         remarkAll();
     });
-    m_host.onFieldsPatched([this] {
+    m_host.onFieldsPatched([this](const CommittedPatch& patch) {
         m_patched = true;
+        m_rewritten = patch.rewritten;
         // The fields show what the file now holds: "abc" as the 0 it was written as.
         m_edits.showWrittenTexts();
-        m_edits.takePatched(m_beforePatch);
+        m_edits.takePatched(m_rewritten);
         remarkAll();
     });
     QObject::connect(&m_window, &MainWindow::fieldTextChanged, &m_window,
@@ -164,6 +165,7 @@ void EditorApp::connectSharing() {
         // The patch's bounds rewrite fields as "patch rom" does, and are told the same way; once
         // it is written, the fields show what it writes.
         const FieldTexts before = m_store.texts();
+        const FieldRewrites rewritten = fieldRewrites(m_store);
         m_host.startAction();
         const bool written = m_sharing.exportPatch(m_clean);
         if (written) {
@@ -171,7 +173,7 @@ void EditorApp::connectSharing() {
         }
         m_edits.takeBounded(before);
         remarkAll();
-        reportWithRewrites(written, before,
+        reportWithRewrites(written, rewritten,
                            m_clean.active()
                                ? QStringLiteral(": the whole mod against %1").arg(m_clean.name())
                                : QString());
@@ -207,18 +209,19 @@ void EditorApp::connectSharing() {
 }
 
 bool EditorApp::patch() {
-    m_beforePatch = m_store.texts();
     m_patched = false;
+    m_rewritten.clear();
     m_host.startAction();
     keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
-    reportWithRewrites(m_patched, m_beforePatch);
+    reportWithRewrites(m_patched, m_rewritten);
     return m_patched;
 }
 
-void EditorApp::reportWithRewrites(bool written, const FieldTexts& before, const QString& about) {
+void EditorApp::reportWithRewrites(bool written, const FieldRewrites& rewritten,
+                                   const QString& about) {
     QString outcome = QString::fromStdString(m_host.lastMessage());
     if (written) {
-        outcome += about + rewritesOf(before, m_store.texts());
+        outcome += about + rewritesOf(rewritten);
     }
     report(outcome);
 }
@@ -388,23 +391,15 @@ QString fileNameOf(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).fileName();
 }
 
-QString rewritesOf(const FieldTexts& before, const FieldTexts& after) {
+QString rewritesOf(const FieldRewrites& rewritten) {
     QStringList bounded;
     QStringList written;
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        const auto i = static_cast<std::size_t>(id - kFirstFieldId);
-        if (before[i] == after[i]) {
-            continue;
-        }
-        const Bound bound = fieldBound(id);
-        const std::int32_t value = parseFieldValue(before[i]);
-        const QString change =
-            QStringLiteral("%1 %2 %3")
-                .arg(QString::fromStdString(fieldName(id)),
-                     value < bound.low || value > bound.high ? QStringLiteral("to")
-                                                             : QStringLiteral("as"),
-                     QString::fromStdString(after[i]));
-        (value < bound.low || value > bound.high ? bounded : written).append(change);
+    for (const RewrittenField& field : rewritten) {
+        const QString change = QStringLiteral("%1 %2 %3")
+                                   .arg(QString::fromStdString(fieldName(field.id)),
+                                        field.bounded ? QStringLiteral("to") : QStringLiteral("as"),
+                                        QString::fromStdString(field.written));
+        (field.bounded ? bounded : written).append(change);
     }
     // The first few by name, so that the line stays short.
     constexpr qsizetype kNamed = 3;

@@ -36,7 +36,7 @@ namespace vexilon {
 // What a patch's write-back did to the fields, for the status line after "rom patched": ", 2 values
 // bounded: Energy values, L1 to 25599; ..., 1 text written as a number: Hit table, hit 1, L1 as 0";
 // empty when it changed no text.
-[[nodiscard]] QString rewritesOf(const FieldTexts& before, const FieldTexts& after);
+[[nodiscard]] QString rewritesOf(const FieldRewrites& rewritten);
 
 // The editor for one run: the field texts, the loaded ROM, the files and the window, and the
 // buttons wired to the load and patch flows and to the sharing of a mod. Closing the window ends
@@ -80,7 +80,8 @@ private:
     void report(const QString& outcome);
     void showFileStatus();
     // The message the action showed, and after a write the texts its bounds and write-back changed.
-    void reportWithRewrites(bool written, const FieldTexts& before, const QString& about = {});
+    void reportWithRewrites(bool written, const FieldRewrites& rewritten,
+                            const QString& about = {});
     void addFieldMenu(FieldId id, QMenu& menu);
     void addShortcuts();
     void showHelp();
@@ -105,9 +106,9 @@ private:
     ModSharing m_sharing{m_window, *m_dialogs, m_host, m_store, m_edits, m_state, *m_files};
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
-    // The texts just before the running patch, and whether it reached the file.
-    FieldTexts m_beforePatch{};
+    // Whether the running patch reached the file, and the fields it did not write as they stood.
     bool m_patched = false;
+    FieldRewrites m_rewritten{};
 };
 
 } // namespace vexilon

@@ -107,10 +107,12 @@ void FieldEdits::takeLoaded() {
     m_history.clear();
 }
 
-void FieldEdits::takePatched(const FieldTexts& before) {
+void FieldEdits::takePatched(const FieldRewrites& rewritten) {
     m_loaded = m_store.texts();
     m_bounded = {};
-    takeBounded(before);
+    for (const RewrittenField& field : rewritten) {
+        m_bounded[indexOf(field.id)] = field.written;
+    }
 }
 
 void FieldEdits::takeBounded(const FieldTexts& before) {

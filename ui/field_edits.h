@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/flows/field_rewrites.h"
 #include "core/rom/field_id.h"
 #include "core/rom/field_store.h"
 #include "ui/field_spin_box.h"
@@ -44,9 +45,9 @@ public:
 
     // The fields now show what the file holds: nothing is edited, the history starts anew.
     void takeLoaded();
-    // A patch wrote every field into the file; before: the texts as they were before it, so that
-    // the texts a bound rewrote are known.
-    void takePatched(const FieldTexts& before);
+    // A patch wrote every field into the file, and the fields show what it wrote; rewritten: the
+    // fields it did not write as their texts stood, told as bounded until edited.
+    void takePatched(const FieldRewrites& rewritten);
     // The patch's bounds rewrote some texts, also where the file was not patched (export
     // patch): those are told as bounded, and an edit stays an edit.
     void takeBounded(const FieldTexts& before);

@@ -57,9 +57,9 @@ void QtFlowHost::fieldsLoaded() {
     }
 }
 
-void QtFlowHost::fieldsPatched() {
+void QtFlowHost::fieldsPatched(const CommittedPatch& patch) {
     if (m_patched) {
-        m_patched();
+        m_patched(patch);
     }
 }
 

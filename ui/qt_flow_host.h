@@ -25,7 +25,7 @@ public:
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
     void fieldsLoaded() override;
-    void fieldsPatched() override;
+    void fieldsPatched(const CommittedPatch& patch) override;
 
     // What an action told the user and which file it chose, for the status line: both are
     // forgotten when the next action starts.
@@ -38,7 +38,9 @@ public:
 
     // What the window does when the flows say so.
     void onFieldsLoaded(std::function<void()> callback) { m_loaded = std::move(callback); }
-    void onFieldsPatched(std::function<void()> callback) { m_patched = std::move(callback); }
+    void onFieldsPatched(std::function<void(const CommittedPatch&)> callback) {
+        m_patched = std::move(callback);
+    }
 
 private:
     MainWindow& m_window;
@@ -46,7 +48,7 @@ private:
     std::string m_lastMessage;
     std::string m_lastChoice;
     std::function<void()> m_loaded;
-    std::function<void()> m_patched;
+    std::function<void(const CommittedPatch&)> m_patched;
 };
 
 } // namespace vexilon

@@ -7,6 +7,8 @@
 
 namespace vexilon {
 
+struct CommittedPatch;
+
 // The user-interface operations the load and patch flows call. The window, the command-line tool
 // and the tests each supply one; the flows need nothing else from the outside but files.
 class FlowHost {
@@ -28,9 +30,10 @@ public:
     [[nodiscard]] virtual std::string programFolder() const = 0;
 
     // Told when a load has set every field from the file, and when a patch has written every
-    // field into it, so a host can tell the user's edits from what the file holds.
+    // field into it, with what it wrote, so a host can tell the user's edits from what the file
+    // holds.
     virtual void fieldsLoaded() {}
-    virtual void fieldsPatched() {}
+    virtual void fieldsPatched(const CommittedPatch& /*patch*/) {}
 
     // Tells a failure. This host says the load and patch flows' failures in their own words alone
     // and a document's with the system's reason after them; a host that can show the reason apart

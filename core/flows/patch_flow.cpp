@@ -65,17 +65,18 @@ Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& st
         if (!std::ranges::equal(*bytes, known)) {
             return failed(Fault::RomChanged);
         }
+        FieldRewrites rewritten = fieldRewrites(store);
         MemoryByteWriter writer(std::move(*bytes));
         encodeAllTables(store, *state.selected, writer);
-        return PatchedContent{std::move(file), writer.takeBytes()};
+        return PatchedContent{std::move(file), writer.takeBytes(), std::move(rewritten)};
     } catch (const std::exception&) {
         // Nothing reached the file: every write so far went into the copy.
         return failed(Fault::CantWriteRom);
     }
 }
 
-Outcome<void> commitPatch(FieldStore& store, RomState& state, FileService& files,
-                          const std::string& path) {
+Outcome<CommittedPatch> commitPatch(FieldStore& store, RomState& state, FileService& files,
+                                    const std::string& path) {
     Outcome<PatchedContent> patched =
         makePatchedContent(store, state, files, path, RomHold::Exclusive);
     if (!patched) {
@@ -93,10 +94,10 @@ Outcome<void> commitPatch(FieldStore& store, RomState& state, FileService& files
         }
         // The next patch compares against what this one wrote.
         state.image.emplace(std::move(patched->bytes));
+        return CommittedPatch{std::move(patched->rewritten), *committed};
     } catch (const std::exception&) {
         return failed(Fault::CantWriteRom);
     }
-    return {};
 }
 
 void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
@@ -106,9 +107,9 @@ void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& f
         return;
     }
     host.setPatchEnabled(false);
-    Outcome<void> committed = commitPatch(store, state, files, path);
+    Outcome<CommittedPatch> committed = commitPatch(store, state, files, path);
     if (committed) {
-        host.fieldsPatched();
+        host.fieldsPatched(*committed);
         showFlowMessage(host, messages::kRomPatched);
     } else {
         // Told while a file whose original only a kept copy holds is still open.

@@ -2,6 +2,7 @@
 
 #include "core/files/file_service.h"
 #include "core/flows/failure.h"
+#include "core/flows/field_rewrites.h"
 #include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/anchor_set.h"
@@ -35,18 +36,26 @@ enum class RomHold { Exclusive, Shared };
 struct PatchedContent {
     std::unique_ptr<RomFile> file; // still held, as the checks found it
     std::vector<std::uint8_t> bytes;
+    FieldRewrites rewritten; // the fields not written as their texts stood
 };
 [[nodiscard]] Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& state,
                                                          FileService& files,
                                                          const std::string& path, RomHold hold);
 
+// What a patch wrote: the fields it did not write as their texts stood, and how the file took it.
+struct CommittedPatch {
+    FieldRewrites rewritten;
+    CommitRoute route;
+};
+
 // Makes the patched content and commits it to the file as one; the state's image becomes what was
 // written, so the next patch compares against it. The file is closed before this returns, unless
 // only a kept copy holds its original content (OriginalKeptIn, the copy's path as the detail).
-[[nodiscard]] Outcome<void> commitPatch(FieldStore& store, RomState& state, FileService& files,
-                                        const std::string& path);
+[[nodiscard]] Outcome<CommittedPatch> commitPatch(FieldStore& store, RomState& state,
+                                                  FileService& files, const std::string& path);
 
-// The "patch rom" action: write every field into the file the path field names, all or nothing.
+// The "patch rom" action: write every field into the file the path field names, all or nothing;
+// the host hears what was written through fieldsPatched.
 void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);
 
 } // namespace vexilon

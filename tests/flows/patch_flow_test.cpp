@@ -194,6 +194,40 @@ TEST(PatchFlow, TwoPatchesInARowWithoutAViewBothReachTheFile) {
     }
 }
 
+// The outcome names each field whose text the file does not hold as it stood, with what it holds;
+// a text written as it stands is not among them.
+TEST(PatchFlow, TellsTheFieldsItDidNotWriteAsTheyStood) {
+    LoadedRig rig;
+    rig.loadFirst();
+    const struct {
+        FieldId id;
+        const char* text;
+        const char* written;
+        bool bounded;
+    } cases[] = {
+        {58, "$1F", "31", false}, {59, "abc", "0", false}, {60, " 7", "7", false},
+        {196, "x", "100", true}, // no number, and the 0 it makes lies below the field's bound
+        {278, "150", "99", true},
+    };
+    for (const auto& c : cases) {
+        rig.store.setText(c.id, c.text);
+    }
+    rig.store.setText(61, "12");
+
+    rig.patch();
+
+    ASSERT_TRUE(rig.host.lastPatch());
+    const FieldRewrites& rewritten = rig.host.lastPatch()->rewritten;
+    ASSERT_EQ(rewritten.size(), std::size(cases));
+    for (std::size_t i = 0; i < rewritten.size(); ++i) {
+        SCOPED_TRACE(cases[i].id);
+        EXPECT_EQ(rewritten[i].id, cases[i].id);
+        EXPECT_EQ(rewritten[i].text, cases[i].text);
+        EXPECT_EQ(rewritten[i].written, cases[i].written);
+        EXPECT_EQ(rewritten[i].bounded, cases[i].bounded);
+    }
+}
+
 TEST(PatchFlow, AFileLockedByAnotherProgramIsNeitherReadNorWritten) {
     LoadedRig rig;
     const std::string path = rig.loadFirst();
@@ -285,21 +319,22 @@ TEST(PatchFlow, ASymlinkStaysALinkAndItsTargetIsPatched) {
     EXPECT_EQ(namesIn(rig.dir.path()), (std::vector<std::string>{"link.nes", "real.nes"}));
 }
 
-struct CommitRoute {
+struct RouteCase {
     const char* name;
     bool failTempFile;
     bool sameInode; // patched in place through the open handle
+    CommitRoute route;
 };
 
 TEST(PatchFlow, KeepsThePermissionBitsOnBothWaysOfCommitting) {
-    const CommitRoute routes[] = {
-        {"temporary file then rename", false, false},
-        {"in place where no temporary file can be made", true, true},
+    const RouteCase routes[] = {
+        {"temporary file then rename", false, false, CommitRoute::NewCopy},
+        {"in place where no temporary file can be made", true, true, CommitRoute::InPlace},
     };
     // Neither the default of a new file nor that of a temporary one.
     const auto kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     std::vector<std::vector<std::uint8_t>> results;
-    for (const CommitRoute& route : routes) {
+    for (const RouteCase& route : routes) {
         SCOPED_TRACE(route.name);
         auto service = std::make_unique<FaultyFileService>();
         FaultyFileService& faults = *service;
@@ -320,6 +355,8 @@ TEST(PatchFlow, KeepsThePermissionBitsOnBothWaysOfCommitting) {
         EXPECT_EQ(results.back()[kAnchorsRevisionA[Anchor::weaponDamage]], 202);
         EXPECT_EQ(fs::status(path).permissions(), kept);
         EXPECT_EQ(snapshotOf(path).inode == before.inode, route.sameInode);
+        ASSERT_TRUE(rig.host.lastPatch());
+        EXPECT_EQ(rig.host.lastPatch()->route, route.route);
         EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
     }
     // Both routes leave the very same bytes.

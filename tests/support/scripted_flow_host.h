@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/flows/flow_host.h"
+#include "core/flows/patch_flow.h"
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,14 +71,22 @@ public:
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
     void fieldsLoaded() override { ++m_fieldsLoaded; }
-    void fieldsPatched() override { ++m_fieldsPatched; }
+    void fieldsPatched(const CommittedPatch& patch) override {
+        ++m_fieldsPatched;
+        m_lastPatch = patch;
+    }
     // How often the flows said every field was loaded, or patched.
     [[nodiscard]] int fieldsLoadedCount() const noexcept { return m_fieldsLoaded; }
     [[nodiscard]] int fieldsPatchedCount() const noexcept { return m_fieldsPatched; }
+    // What the last patch that reached the file wrote.
+    [[nodiscard]] const std::optional<CommittedPatch>& lastPatch() const noexcept {
+        return m_lastPatch;
+    }
 
 private:
     int m_fieldsLoaded = 0;
     int m_fieldsPatched = 0;
+    std::optional<CommittedPatch> m_lastPatch;
     std::string m_programFolder;
     std::string m_pathText;
     bool m_patchEnabled = true;
