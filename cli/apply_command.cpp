@@ -156,13 +156,13 @@ std::optional<std::vector<ModFile>> readInputs(const ApplyOptions& options,
 // The outputs that must not overwrite the ROM or an input.
 bool outputsAreApart(const ApplyOptions& options, const CliContext& context) {
     for (const std::string* output : {&options.output, &options.ips, &options.bps}) {
-        if (!output->empty() && isSameFile(*output, options.rom)) {
+        if (!output->empty() && context.files.isSameFile(*output, options.rom)) {
             context.report(tool::aboutFile(*output, tool::kApplyOutputIsRom));
             return false;
         }
         for (const std::string& input : options.stats) {
             // An input may be the user's only copy of a mod.
-            if (!output->empty() && isSameFile(*output, input)) {
+            if (!output->empty() && context.files.isSameFile(*output, input)) {
                 context.report(tool::aboutFile(*output, tool::kApplyOutputIsStats));
                 return false;
             }

@@ -67,8 +67,8 @@ bool writeStatsPatch(const DiffOptions& options, const CliContext& context, cons
 // An output that is one of the two files would overwrite what the patch is made from.
 bool outputApart(const DiffOptions& options, const CliContext& context) {
     for (const std::string* output : {&options.ips, &options.bps}) {
-        if (!output->empty() &&
-            (isSameFile(*output, options.romA) || isSameFile(*output, options.romB))) {
+        if (!output->empty() && (context.files.isSameFile(*output, options.romA) ||
+                                 context.files.isSameFile(*output, options.romB))) {
             context.report(tool::aboutFile(*output, tool::kDiffOutputIsInput));
             return false;
         }

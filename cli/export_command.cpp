@@ -17,12 +17,12 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         context.report(tool::formatUnknown(options.format));
         return kExitUsage;
     }
-    if (!options.output.empty() && isSameFile(options.output, options.rom)) {
+    if (!options.output.empty() && context.files.isSameFile(options.output, options.rom)) {
         context.report(tool::aboutFile(options.output, tool::kExportOutputIsRom));
         return kExitUsage;
     }
     if (!options.output.empty() && !options.patch.empty() &&
-        isSameFile(options.output, options.patch)) {
+        context.files.isSameFile(options.output, options.patch)) {
         context.report(tool::aboutFile(options.output, tool::kExportOutputIsPatch));
         return kExitUsage;
     }

@@ -1,8 +1,6 @@
 #include "core/files/document_files.h"
 
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 namespace vexilon {
 
@@ -32,13 +30,8 @@ FileResult<std::string> readTextFile(FileService& files, const std::string& path
     return std::string(bytes->begin(), bytes->end());
 }
 
-bool isSameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-bool isRomItself(const std::string& output, const std::string& romPath) {
-    return !romPath.empty() && (output == romPath || isSameFile(output, romPath));
+bool isRomItself(FileService& files, const std::string& output, const std::string& romPath) {
+    return !romPath.empty() && (output == romPath || files.isSameFile(output, romPath));
 }
 
 } // namespace vexilon

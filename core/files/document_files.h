@@ -18,11 +18,9 @@ readDocument(FileService& files, const std::string& path, std::int64_t maxSize);
 [[nodiscard]] FileResult<std::string> readTextFile(FileService& files, const std::string& path,
                                                    std::int64_t maxSize);
 
-// True when both names lead to one existing file, so writing one would overwrite the other.
-[[nodiscard]] bool isSameFile(const std::string& a, const std::string& b);
-
 // Whether writing output would overwrite the ROM at romPath: the same name, or another name of the
 // same file. No ROM path names no ROM.
-[[nodiscard]] bool isRomItself(const std::string& output, const std::string& romPath);
+[[nodiscard]] bool isRomItself(FileService& files, const std::string& output,
+                               const std::string& romPath);
 
 } // namespace vexilon

@@ -69,6 +69,9 @@ public:
     // Creates or replaces a file with the content as a whole, never leaving a part of it behind.
     [[nodiscard]] virtual FileResult<void> writeNewFile(const std::string& path,
                                                         std::span<const std::uint8_t> content) = 0;
+    // True when both names lead to one existing file, through links and other spellings alike, so
+    // that writing one would overwrite the other. A name that leads nowhere is no other file.
+    [[nodiscard]] virtual bool isSameFile(const std::string& a, const std::string& b) = 0;
 };
 
 // The real files of this platform.

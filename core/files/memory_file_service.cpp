@@ -86,6 +86,10 @@ FileResult<std::int64_t> MemoryFileService::sizeByName(const std::string& path) 
     return static_cast<std::int64_t>(found->second.size());
 }
 
+bool MemoryFileService::isSameFile(const std::string& a, const std::string& b) {
+    return a == b && m_files.contains(a);
+}
+
 FileResult<std::unique_ptr<RomFile>> MemoryFileService::openForReading(const std::string& path) {
     return open(path, false);
 }

@@ -30,6 +30,8 @@ public:
     openForReadWrite(const std::string& path) override;
     [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
                                                 std::span<const std::uint8_t> content) override;
+    // Memory has no links: a file has one name.
+    [[nodiscard]] bool isSameFile(const std::string& a, const std::string& b) override;
 
 private:
     [[nodiscard]] FileResult<std::unique_ptr<RomFile>> open(const std::string& path, bool writable);

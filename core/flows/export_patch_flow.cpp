@@ -10,7 +10,7 @@ namespace vexilon {
 
 Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& files,
                          const std::string& romPath, const std::string& output, PatchKind kind) {
-    if (isRomItself(output, romPath)) {
+    if (isRomItself(files, output, romPath)) {
         return failed(Fault::WouldOverwriteRom);
     }
     if (Outcome<void> named = checkRomPath(files, romPath); !named) {

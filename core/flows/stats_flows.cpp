@@ -15,7 +15,7 @@ Outcome<void> writeStats(FileService& files, const FieldStore& store, const RomS
     if (state.selected == nullptr) {
         return failed(Fault::NoRomLoaded);
     }
-    if (isRomItself(output, romPath)) {
+    if (isRomItself(files, output, romPath)) {
         return failed(Fault::WouldOverwriteRom);
     }
     const std::string text = fieldsAs(store, state.selected->revision, format);

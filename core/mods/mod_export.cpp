@@ -10,7 +10,7 @@ namespace vexilon {
 Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedRom& clean,
                             const std::string& cleanPath, const std::string& romPath,
                             const std::string& output, PatchKind kind) {
-    if (isRomItself(output, romPath) || isRomItself(output, cleanPath)) {
+    if (isRomItself(files, output, romPath) || isRomItself(files, output, cleanPath)) {
         return failed(Fault::WouldOverwriteRom);
     }
     const Outcome<std::vector<std::uint8_t>> patch = makeModPatch(kind, clean, store);

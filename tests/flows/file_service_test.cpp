@@ -58,6 +58,34 @@ TEST(PlatformFileService, SizesByNameWithoutOpening) {
               "No such file or directory");
 }
 
+// Writing one name of a file overwrites every other: a link, a second hard link, another spelling.
+TEST(PlatformFileService, KnowsOneFileByAnyOfItsNames) {
+    const TempDir dir;
+    writeFileBytes(dir / "rom.nes", kThree);
+    writeFileBytes(dir / "twin.nes", kThree);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("rom.nes", dir / "link.nes");
+    fs::create_hard_link(dir / "rom.nes", dir / "second.nes");
+    const std::string rom = (dir / "rom.nes").string();
+    const struct {
+        std::string other;
+        bool same;
+    } cases[] = {
+        {rom, true},
+        {(dir / "folder" / ".." / "rom.nes").string(), true},
+        {(dir / "link.nes").string(), true},
+        {(dir / "second.nes").string(), true},
+        {(dir / "twin.nes").string(), false},
+        {(dir / "missing.nes").string(), false},
+        {"", false},
+    };
+    const auto files = makePlatformFileService();
+    for (const auto& c : cases) {
+        EXPECT_EQ(files->isSameFile(c.other, rom), c.same) << c.other;
+        EXPECT_EQ(files->isSameFile(rom, c.other), c.same) << c.other;
+    }
+}
+
 TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWriterHoldsAlone) {
     const TempDir dir;
     writeFileBytes(dir / "rom.nes", kThree);

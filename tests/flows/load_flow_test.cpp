@@ -235,6 +235,9 @@ public:
                                   std::span<const std::uint8_t> content) override {
         return m_inner.writeNewFile(path, content);
     }
+    bool isSameFile(const std::string& a, const std::string& b) override {
+        return m_inner.isSameFile(a, b);
+    }
 
 private:
     MemoryFileService& m_inner;

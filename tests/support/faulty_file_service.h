@@ -47,6 +47,9 @@ public:
     openDocument(const std::string& path) override;
     [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
                                                 std::span<const std::uint8_t> content) override;
+    [[nodiscard]] bool isSameFile(const std::string& a, const std::string& b) override {
+        return m_inner->isSameFile(a, b);
+    }
 
 private:
     std::unique_ptr<FileService> m_inner;

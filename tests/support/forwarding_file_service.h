@@ -31,6 +31,9 @@ public:
                                   std::span<const std::uint8_t> content) override {
         return m_inner->writeNewFile(path, content);
     }
+    bool isSameFile(const std::string& a, const std::string& b) override {
+        return m_inner->isSameFile(a, b);
+    }
 
 private:
     std::unique_ptr<FileService> m_inner;

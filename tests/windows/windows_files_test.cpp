@@ -161,6 +161,29 @@ TEST(WindowsFilesTest, AFileOfTwoNamesIsRewrittenInPlace) {
     EXPECT_EQ(testing::readFileBytes(other), bytesOf(64, 3));
 }
 
+// Writing one name of a file overwrites every other: a second hard link, another spelling.
+TEST(WindowsFilesTest, OneFileIsKnownByAnyOfItsNames) {
+    TempDir dir;
+    const std::filesystem::path rom = dir / "game.nes";
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    testing::writeFileBytes(dir / "twin.nes", bytesOf(64, 1));
+    ASSERT_NE(::CreateHardLinkW((dir / "second.nes").c_str(), rom.c_str(), nullptr), 0);
+    const struct {
+        std::filesystem::path other;
+        bool same;
+    } cases[] = {
+        {rom, true},
+        {dir / "." / "game.nes", true},
+        {dir / "second.nes", true},
+        {dir / "twin.nes", false},
+        {dir / "missing.nes", false},
+    };
+    const auto files = makePlatformFileService();
+    for (const auto& c : cases) {
+        EXPECT_EQ(files->isSameFile(utf8(c.other), utf8(rom)), c.same) << utf8(c.other);
+    }
+}
+
 TEST(WindowsFilesTest, APatchKeepsTheAcl) {
     TempDir dir;
     const std::filesystem::path rom = dir / "game.nes";

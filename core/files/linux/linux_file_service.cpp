@@ -188,13 +188,13 @@ Unexpected<FileError> noMemory() {
     return shortage;
 }
 
-class PosixRomFile final : public RomFile {
+class LinuxRomFile final : public RomFile {
 public:
-    PosixRomFile(int fd, std::string path, bool writable)
+    LinuxRomFile(int fd, std::string path, bool writable)
         : m_fd(fd), m_path(std::move(path)), m_writable(writable) {}
-    ~PosixRomFile() override { ::close(m_fd); }
-    PosixRomFile(const PosixRomFile&) = delete;
-    PosixRomFile& operator=(const PosixRomFile&) = delete;
+    ~LinuxRomFile() override { ::close(m_fd); }
+    LinuxRomFile(const LinuxRomFile&) = delete;
+    LinuxRomFile& operator=(const LinuxRomFile&) = delete;
 
     FileResult<std::int64_t> size() override { return posix::described(sizeNow()); }
     FileResult<std::vector<std::uint8_t>> readWhole() override {
@@ -333,7 +333,7 @@ bool lockWithin(int fd, int operation) {
     }
 }
 
-class PosixFileService final : public FileService {
+class LinuxFileService final : public FileService {
 public:
     FileResult<std::int64_t> sizeByName(const std::string& path) override {
         return posix::described(sizeOfName(path));
@@ -354,6 +354,15 @@ public:
     FileResult<void> writeNewFile(const std::string& path,
                                   std::span<const std::uint8_t> content) override {
         return posix::described(writeWhole(path, content));
+    }
+
+    // One file is one device and inode, whichever names and links lead to it.
+    bool isSameFile(const std::string& a, const std::string& b) override {
+        struct stat first {};
+        struct stat second {};
+        return !a.empty() && !b.empty() && ::stat(a.c_str(), &first) == 0 &&
+               ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+               first.st_ino == second.st_ino;
     }
 
 private:
@@ -416,7 +425,7 @@ private:
         if (fd < 0) {
             return lastFailure();
         }
-        auto file = std::make_unique<PosixRomFile>(fd, path, writable);
+        auto file = std::make_unique<LinuxRomFile>(fd, path, writable);
         // Readers share the file; a writer holds it alone, so a patch and a view, or two
         // patches, never overlap.
         if (access != Access::UnlockedRead && !lockWithin(fd, writable ? LOCK_EX : LOCK_SH)) {
@@ -436,7 +445,7 @@ private:
 } // namespace
 
 std::unique_ptr<FileService> makePlatformFileService() {
-    return std::make_unique<PosixFileService>();
+    return std::make_unique<LinuxFileService>();
 }
 
 } // namespace vexilon

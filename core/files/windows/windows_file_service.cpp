@@ -276,7 +276,33 @@ public:
         return windows::described(writeWhole(path, content));
     }
 
+    // One file is one volume and file index, whichever names and links lead to it.
+    bool isSameFile(const std::string& a, const std::string& b) override {
+        const std::optional<BY_HANDLE_FILE_INFORMATION> first = identityOf(a);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> second = identityOf(b);
+        return first && second && sameFile(*first, *second);
+    }
+
 private:
+    static std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(const std::string& path) {
+        if (path.empty()) {
+            return std::nullopt;
+        }
+        FileResult<std::wstring> name = windows::longPath(path);
+        if (!name) {
+            return std::nullopt;
+        }
+        // Asking for attributes only passes any share mode.
+        Handle file(::CreateFileW(name->c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION identity{};
+        if (!file.valid() || ::GetFileInformationByHandle(file.get(), &identity) == 0) {
+            return std::nullopt;
+        }
+        return identity;
+    }
+
     static FileResult<std::int64_t> sizeOfName(const std::string& path) {
         if (path.empty()) {
             return failure(0);
