@@ -1,9 +1,9 @@
 // A whole "view" and a whole "patch rom" of a ROM of full size, on in-memory files so that the
 // disk's speed does not hide the program's own cost.
 #include "bench/bench_rom.h"
-#include "core/files/memory_file_service.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/patch_flow.h"
+#include "tests/support/memory_file_service.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 namespace {
 
 using namespace vexilon;
+using vexilon::testing::MemoryFileService;
 
 const std::string kRomPath = "/roms/game.nes";
 using bench::BenchHost;

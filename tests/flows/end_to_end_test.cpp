@@ -1,6 +1,6 @@
-#include "core/files/memory_file_service.h"
 #include "core/flows/messages.h"
 #include "tests/flows/flow_rig.h"
+#include "tests/support/memory_file_service.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "core/files/file_service.h"
 
-#include "core/files/memory_file_service.h"
 #include "tests/flows/file_snapshot.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/support/faulty_file_service.h"
+#include "tests/support/memory_file_service.h"
 #include "tests/support/temp_dir.h"
 
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #include "core/flows/load_flow.h"
 
-#include "core/files/memory_file_service.h"
 #include "core/flows/messages.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/support/faulty_file_service.h"
 #include "tests/support/forwarding_file_service.h"
+#include "tests/support/memory_file_service.h"
 
 #include <gtest/gtest.h>
 

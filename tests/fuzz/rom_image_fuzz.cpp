@@ -4,7 +4,6 @@
 //
 // Input: a byte choosing the size's mark, a byte choosing the distance from it, a byte choosing
 // which signatures to write and in which order, then the bytes that fill the image, repeated.
-#include "core/files/memory_file_service.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
@@ -12,6 +11,7 @@
 #include "core/rom/little_endian.h"
 #include "core/rom/rom_revision.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/memory_file_service.h"
 #include "tests/support/scripted_flow_host.h"
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 
 using namespace vexilon;
 using fuzz::require;
+using testing::MemoryFileService;
 using testing::ScriptedFlowHost;
 using testing::ShownMessage;
 

@@ -5,10 +5,10 @@
 // Input: a control byte (bit 0 CSV instead of JSON, bit 4 revision B, bits 1 to 3 the mode),
 // then the document.
 #include "cli/cli_app.h"
-#include "core/files/memory_file_service.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/patch/patch_appliers.h"
+#include "tests/support/memory_file_service.h"
 
 #include <array>
 #include <cstddef>
@@ -20,6 +20,7 @@
 
 using namespace vexilon;
 using fuzz::require;
+using testing::MemoryFileService;
 
 namespace {
 

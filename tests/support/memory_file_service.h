@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vexilon {
+namespace vexilon::testing {
 
 // Files that live in memory only, by path, for tests where the platform's files do not matter.
 // Nothing is shared or locked; a file opened here sees later changes to the same path. Its
@@ -40,4 +40,4 @@ private:
     std::set<std::string> m_folders;
 };
 
-} // namespace vexilon
+} // namespace vexilon::testing

@@ -1,9 +1,9 @@
-#include "core/files/memory_file_service.h"
+#include "tests/support/memory_file_service.h"
 
 #include <new>
 #include <utility>
 
-namespace vexilon {
+namespace vexilon::testing {
 namespace {
 
 // A failure of the memory's files, which no system gives a reason for.
@@ -115,4 +115,4 @@ FileResult<std::unique_ptr<RomFile>> MemoryFileService::open(const std::string& 
     return std::make_unique<MemoryRomFile>(*this, path, writable);
 }
 
-} // namespace vexilon
+} // namespace vexilon::testing
