@@ -164,14 +164,13 @@ void EditorApp::connectSharing() {
     connectButton(kExportPatchButtonId, [this] {
         // The patch's bounds rewrite fields as "patch rom" does, and are told the same way; once
         // it is written, the fields show what it writes.
-        const FieldTexts before = m_store.texts();
         const FieldRewrites rewritten = fieldRewrites(m_store);
         m_host.startAction();
         const bool written = m_sharing.exportPatch(m_clean);
         if (written) {
             m_edits.showWrittenTexts();
+            m_edits.takeRewritten(rewritten);
         }
-        m_edits.takeBounded(before);
         remarkAll();
         reportWithRewrites(written, rewritten,
                            m_clean.active()

@@ -110,17 +110,12 @@ void FieldEdits::takeLoaded() {
 void FieldEdits::takePatched(const FieldRewrites& rewritten) {
     m_loaded = m_store.texts();
     m_bounded = {};
-    for (const RewrittenField& field : rewritten) {
-        m_bounded[indexOf(field.id)] = field.written;
-    }
+    takeRewritten(rewritten);
 }
 
-void FieldEdits::takeBounded(const FieldTexts& before) {
-    const FieldTexts now = m_store.texts();
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (now[i] != before[i]) {
-            m_bounded[i] = now[i];
-        }
+void FieldEdits::takeRewritten(const FieldRewrites& rewritten) {
+    for (const RewrittenField& field : rewritten) {
+        m_bounded[indexOf(field.id)] = field.written;
     }
 }
 

@@ -48,9 +48,9 @@ public:
     // A patch wrote every field into the file, and the fields show what it wrote; rewritten: the
     // fields it did not write as their texts stood, told as bounded until edited.
     void takePatched(const FieldRewrites& rewritten);
-    // The patch's bounds rewrote some texts, also where the file was not patched (export
-    // patch): those are told as bounded, and an edit stays an edit.
-    void takeBounded(const FieldTexts& before);
+    // A patch was written elsewhere (export patch) and the fields show what it wrote: the ones
+    // it did not write as their texts stood are told as bounded, and an edit stays an edit.
+    void takeRewritten(const FieldRewrites& rewritten);
 
     [[nodiscard]] bool hasUnpatchedEdits() const;
     // How many fields hold a text other than the one the file holds.
