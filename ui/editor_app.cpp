@@ -300,7 +300,8 @@ void EditorApp::markField(FieldId id) {
     FieldSpinBox* field = m_window.field(id);
     const FieldMark mark = m_edits.markOf(id);
     field->setMark(mark);
-    QString tip = fieldToolTip(id, m_state.selected, m_edits.loadedText(id), m_edits.boundText(id));
+    QString tip =
+        fieldToolTip(id, m_state.selected, m_edits.loadedText(id), m_edits.lastRewrite(id));
     if (mark == FieldMark::WillBeWritten || mark == FieldMark::WillBeBounded) {
         tip += (mark == FieldMark::WillBeWritten ? QStringLiteral("\nwill be written as %1")
                                                  : QStringLiteral("\nwill be bounded to %1"))

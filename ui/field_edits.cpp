@@ -58,8 +58,8 @@ FieldEdits::FieldEdits(FieldStore& store) : m_store(store), m_loaded(store.texts
 
 void FieldEdits::apply(const std::vector<FieldId>& ids, const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        // An edit ends what the last patch's bound said about the field.
-        m_bounded[indexOf(ids[i])].clear();
+        // An edit ends what the last patch said about the field.
+        m_rewrites[indexOf(ids[i])].reset();
         m_store.setText(ids[i], texts[i]);
     }
 }
@@ -103,19 +103,19 @@ void FieldEdits::recordFieldEdit(FieldId id, const QString& before, const QStrin
 
 void FieldEdits::takeLoaded() {
     m_loaded = m_store.texts();
-    m_bounded = {};
+    m_rewrites = {};
     m_history.clear();
 }
 
 void FieldEdits::takePatched(const FieldRewrites& rewritten) {
     m_loaded = m_store.texts();
-    m_bounded = {};
+    m_rewrites = {};
     takeRewritten(rewritten);
 }
 
 void FieldEdits::takeRewritten(const FieldRewrites& rewritten) {
     for (const RewrittenField& field : rewritten) {
-        m_bounded[indexOf(field.id)] = field.written;
+        m_rewrites[indexOf(field.id)] = field;
     }
 }
 
@@ -156,7 +156,7 @@ FieldMark FieldEdits::markOf(FieldId id) const {
                                                            : FieldMark::WillBeWritten;
         }
     }
-    if (!boundText(id).empty()) {
+    if (lastRewrite(id) != nullptr) {
         return FieldMark::Bounded;
     }
     return m_store.text(id) != loadedText(id) ? FieldMark::Edited : FieldMark::None;
@@ -166,8 +166,9 @@ const std::string& FieldEdits::loadedText(FieldId id) const {
     return m_loaded.at(indexOf(id));
 }
 
-const std::string& FieldEdits::boundText(FieldId id) const {
-    return m_bounded.at(indexOf(id));
+const RewrittenField* FieldEdits::lastRewrite(FieldId id) const {
+    const std::optional<RewrittenField>& rewrite = m_rewrites.at(indexOf(id));
+    return rewrite ? &*rewrite : nullptr;
 }
 
 } // namespace vexilon

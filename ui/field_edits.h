@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,9 @@ public:
     // history.
     void showWrittenTexts();
     [[nodiscard]] const std::string& loadedText(FieldId id) const;
-    // The text a bound gave the field at the last patch, or empty when it gave none (or the
-    // field was edited since).
-    [[nodiscard]] const std::string& boundText(FieldId id) const;
+    // How the last patch rewrote the field's text: bounded, or written as the number it held in
+    // another form; nullptr when it wrote the text as it stood (or the field was edited since).
+    [[nodiscard]] const RewrittenField* lastRewrite(FieldId id) const;
 
     // Sets the texts of a history step; the step knows which and to what.
     void apply(const std::vector<FieldId>& ids, const std::vector<std::string>& texts);
@@ -76,7 +77,7 @@ private:
     FieldStore& m_store;
     QUndoStack m_history;
     FieldTexts m_loaded{};
-    FieldTexts m_bounded{};
+    std::array<std::optional<RewrittenField>, kFieldCount> m_rewrites{};
 };
 
 } // namespace vexilon

@@ -26,7 +26,7 @@ namespace {
 } // namespace
 
 QString fieldToolTip(FieldId id, const AnchorSet* anchors, const std::string& loadedText,
-                     const std::string& boundText) {
+                     const RewrittenField* rewrite) {
     QStringList lines{QString::fromStdString(fieldName(id))};
     // The encoding and its range do not depend on the revision; revision A's anchors stand in
     // until a load selects one.
@@ -54,9 +54,11 @@ QString fieldToolTip(FieldId id, const AnchorSet* anchors, const std::string& lo
     lines.append(loadedText.empty()
                      ? QStringLiteral("Loaded value: none yet")
                      : QStringLiteral("Loaded value: %1").arg(QString::fromStdString(loadedText)));
-    if (!boundText.empty()) {
-        lines.append(QStringLiteral("bounded to %1 by the last patch")
-                         .arg(QString::fromStdString(boundText)));
+    // "abc" was not bounded: it held no number, and the patch wrote 0 for it.
+    if (rewrite != nullptr) {
+        lines.append((rewrite->bounded ? QStringLiteral("bounded to %1 by the last patch")
+                                       : QStringLiteral("written as %1 by the last patch"))
+                         .arg(QString::fromStdString(rewrite->written)));
     }
     return lines.join(u'\n');
 }

@@ -140,7 +140,8 @@ TEST_F(Edits, MarksFollowEditsResetsLoadsAndPatches) {
     EXPECT_EQ(mark(58), FieldMark::None);
     EXPECT_EQ(text(278), "99");
     EXPECT_EQ(mark(278), FieldMark::Bounded);
-    EXPECT_EQ(m_app->edits().boundText(278), "99");
+    ASSERT_NE(m_app->edits().lastRewrite(278), nullptr);
+    EXPECT_EQ(m_app->edits().lastRewrite(278)->written, "99");
     EXPECT_NE(window().field(278)->palette().color(QPalette::Base), plain);
     EXPECT_NE(window().field(278)->palette().color(QPalette::Base),
               window().field(58)->palette().color(QPalette::Base));

@@ -102,6 +102,12 @@ TEST_F(WindowHelp, EveryFieldTellsItsNameBytesEncodingRangeAndLoadedValue) {
         tip(278).endsWith(QStringLiteral("Loaded value: 99\nbounded to 99 by the last patch")));
     type(278, "98");
     EXPECT_FALSE(tip(278).contains(QStringLiteral("bounded")));
+    // A text that held no number, or one in another form, was not bounded but written as a number.
+    type(58, "abc");
+    type(278, "$1F");
+    patch();
+    EXPECT_TRUE(tip(58).endsWith(QStringLiteral("\nwritten as 0 by the last patch")));
+    EXPECT_TRUE(tip(278).endsWith(QStringLiteral("\nwritten as 31 by the last patch")));
 }
 
 TEST_F(WindowHelp, EveryControlThatTakesTheFocusHasANameToBeReadOut) {
