@@ -47,8 +47,6 @@ std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
         context.report(textWithReason(named.error()));
         return std::nullopt;
     }
-    // A failed patch has no outcome to tell its texts by; the store tells what it would write.
-    const FieldRewrites rewritten = fieldRewrites(rom.fields);
     RomState state{rom.image, rom.anchors, path};
     const Outcome<CommittedPatch> committed = commitPatch(rom.fields, state, context.files, path);
     if (committed) {
@@ -56,7 +54,10 @@ std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
     } else {
         context.report(textWithReason(committed.error()));
     }
-    reportRewrites(context, committed ? committed->rewritten : rewritten, rom.fields);
+    // A failed patch has no outcome to tell its texts by; the store, which it left as it was,
+    // tells what it would have written.
+    reportRewrites(context, committed ? committed->rewritten : fieldRewrites(rom.fields),
+                   rom.fields);
     if (!committed) {
         return std::nullopt;
     }
