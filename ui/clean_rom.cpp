@@ -1,31 +1,28 @@
 #include "ui/clean_rom.h"
 
+#include "core/files/document_files.h"
+#include "core/mods/mod_export.h"
 #include "core/rom/field_value.h"
-#include "ui/qt_string.h"
 
 #include <QFileInfo>
 
 namespace vexilon {
 
 Outcome<void> CleanRom::compareWith(FileService& files, const std::string& path,
-                                    const AnchorSet* loaded) {
+                                    const AnchorSet* loaded, const std::string& romPath) {
     if (loaded == nullptr) {
         return failed(Fault::NoRomLoaded);
+    }
+    // Every field would equal itself, and a whole mod against the ROM would be empty.
+    if (isRomItself(files, path, romPath)) {
+        return failed(Fault::CompareWithItself);
     }
     Outcome<LoadedRom> clean = loadRom(files, path);
     if (!clean) {
         return Unexpected(std::move(clean).error());
     }
-    // The anchors differ between revisions, so a patch against a ROM of the other one would
-    // write the fields' bytes where that ROM keeps other things.
-    if (clean->revision() != loaded->revision) {
-        const QString text =
-            QStringLiteral("%1 is revision %2, the loaded rom revision %3; compare with a rom of "
-                           "the same revision")
-                .arg(QFileInfo(QString::fromStdString(path)).fileName(),
-                     toQString(revisionName(clean->revision())),
-                     toQString(revisionName(loaded->revision)));
-        return Unexpected(Failure{Fault::OtherRevision, text.toStdString()});
+    if (Outcome<void> fits = checkCleanRevision(*clean, path, loaded->revision); !fits) {
+        return fits;
     }
     m_rom = std::move(*clean);
     m_path = path;

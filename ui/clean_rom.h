@@ -18,11 +18,11 @@ namespace vexilon {
 // patch" writes the whole mod against it. Held in memory; its file is read once.
 class CleanRom {
 public:
-    // Loads the file as the clean ROM, which must be of the revision the window holds. Fails with
-    // the load's fault, NoRomLoaded before a load, or OtherRevision. The last clean ROM stays on a
-    // failure.
+    // Loads the file as the clean ROM, which must be another file than the window's ROM at
+    // romPath and of the revision the window holds. Fails with the load's fault, NoRomLoaded
+    // before a load, CompareWithItself or OtherRevision. The last clean ROM stays on a failure.
     [[nodiscard]] Outcome<void> compareWith(FileService& files, const std::string& path,
-                                            const AnchorSet* loaded);
+                                            const AnchorSet* loaded, const std::string& romPath);
     void stop() noexcept { m_rom.reset(); }
 
     [[nodiscard]] bool active() const noexcept { return m_rom.has_value(); }

@@ -91,12 +91,14 @@ void EditorApp::view(const std::string& chosen) {
     } else {
         viewRomAt(m_host, m_store, m_state, *m_files, chosen);
     }
+    const QString ended = endComparisonOfOtherRevision();
     if (const QString name = fileNameOf(chosen.empty() ? m_host.lastChoice() : chosen);
         !name.isEmpty()) {
-        report(
-            m_host.lastMessage().empty()
-                ? QStringLiteral("%1 values loaded from %2").arg(kFieldCount).arg(name)
-                : QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()), name));
+        report((m_host.lastMessage().empty()
+                    ? QStringLiteral("%1 values loaded from %2").arg(kFieldCount).arg(name)
+                    : QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
+                                                   name)) +
+               ended);
     }
     // The path field showed the chosen file while it loaded. When nothing was loaded from it, the
     // fields still hold the values of the last file loaded: the path field names that one again,
@@ -273,7 +275,8 @@ void EditorApp::compareWithClean() {
     if (path.empty()) {
         return;
     }
-    const Outcome<void> set = m_clean.compareWith(*m_files, path, m_state.selected);
+    const Outcome<void> set =
+        m_clean.compareWith(*m_files, path, m_state.selected, m_state.selectedPath);
     if (!set) {
         showFailure(m_host, set.error());
         report(QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
@@ -282,6 +285,19 @@ void EditorApp::compareWithClean() {
     }
     remarkAll();
     report(QStringLiteral("compared with %1").arg(m_clean.name()));
+}
+
+QString EditorApp::endComparisonOfOtherRevision() {
+    if (!m_clean.active() || m_state.selected == nullptr ||
+        m_clean.rom().revision() == m_state.selected->revision) {
+        return {};
+    }
+    const QString ended =
+        QStringLiteral(", no longer compared with %1, which is revision %2")
+            .arg(m_clean.name(), toQString(revisionName(m_clean.rom().revision())));
+    m_clean.stop();
+    remarkAll();
+    return ended;
 }
 
 void EditorApp::showCleanCount() {

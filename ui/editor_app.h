@@ -89,6 +89,10 @@ private:
     void connectSharing();
     // "compare with": sets the clean ROM the fields are compared with, or offers to stop.
     void compareWithClean();
+    // A clean ROM of another revision than the one loaded stops being compared with, since no
+    // field or patch may be set against it; ", no longer compared with clean.nes, which is revision
+    // A" when it was, else empty.
+    QString endComparisonOfOtherRevision();
     // How many fields differ from the clean ROM, on the status line.
     void showCleanCount();
 

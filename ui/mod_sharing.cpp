@@ -135,8 +135,8 @@ bool ModSharing::exportModPatch(const CleanRom& clean) {
         return false;
     }
     const Outcome<void> written =
-        writeModPatch(m_files, m_store, clean.rom(), clean.path(), m_host.pathText(),
-                      output->path.toStdString(), output->kind);
+        writeModPatch(m_files, m_store, clean.rom(), clean.path(), m_state.selected->revision,
+                      m_host.pathText(), output->path.toStdString(), output->kind);
     if (!written) {
         showFailure(m_host, written.error());
         return false;

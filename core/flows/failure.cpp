@@ -52,6 +52,8 @@ const FlowMessage& messageOf(Fault fault) noexcept {
         return messages::kStatsNameUnknown;
     case Fault::StatsTooLarge:
         return messages::kStatsTooLarge;
+    case Fault::CompareWithItself:
+        return messages::kCompareWithItself;
     case Fault::PatchNotMade:
     case Fault::StatsMalformed:
     case Fault::PatchNotApplied:

@@ -33,6 +33,7 @@ enum class Fault {
     CantReadStats,
     StatsNameUnknown,
     StatsTooLarge,
+    CompareWithItself,
     // The detail is the whole text: a patch that cannot be made, a stats document's fault, the
     // reason a patch does not apply to the ROM, a ROM of another revision than the one loaded.
     PatchNotMade,

@@ -57,6 +57,8 @@ inline constexpr FlowMessage kStatsNameUnknown{kPatchTitle,
                                                "a stats file name ends in .json or .csv"};
 inline constexpr FlowMessage kStatsTooLarge{kPatchTitle, "stats file is larger than 1 MiB"};
 static_assert(endsTellingMaxStatsSize(kStatsTooLarge.text));
+inline constexpr FlowMessage kCompareWithItself{
+    kPatchTitle, "that is the loaded rom itself, compare it with a clean rom of the same revision"};
 
 } // namespace messages
 

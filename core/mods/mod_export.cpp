@@ -3,15 +3,31 @@
 #include "core/files/document_files.h"
 #include "core/mods/stats_patch.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace vexilon {
 
+Outcome<void> checkCleanRevision(const LoadedRom& clean, const std::string& cleanPath,
+                                 RomRevision loaded) {
+    if (clean.revision() == loaded) {
+        return {};
+    }
+    const std::string name = std::filesystem::path(cleanPath).filename().string();
+    return Unexpected(Failure{Fault::OtherRevision,
+                              name + " is revision " + std::string(revisionName(clean.revision())) +
+                                  ", the loaded rom revision " + std::string(revisionName(loaded)) +
+                                  "; compare with a rom of the same revision"});
+}
+
 Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedRom& clean,
-                            const std::string& cleanPath, const std::string& romPath,
-                            const std::string& output, PatchKind kind) {
+                            const std::string& cleanPath, RomRevision loaded,
+                            const std::string& romPath, const std::string& output, PatchKind kind) {
     if (isRomItself(files, output, romPath) || isRomItself(files, output, cleanPath)) {
         return failed(Fault::WouldOverwriteRom);
+    }
+    if (Outcome<void> fits = checkCleanRevision(clean, cleanPath, loaded); !fits) {
+        return fits;
     }
     const Outcome<std::vector<std::uint8_t>> patch = makeModPatch(kind, clean, store);
     if (!patch) {

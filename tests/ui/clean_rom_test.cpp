@@ -100,6 +100,43 @@ TEST_F(CleanRomTest, RefusesARomOfAnotherRevisionAndLeavesTheWindowsRom) {
     EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_clean);
 }
 
+TEST_F(CleanRomTest, RefusesTheLoadedRomItself) {
+    compare("game.nes");
+    EXPECT_EQ(m_messages, (std::vector<Message>{{"error",
+                                                 "that is the loaded rom itself, compare it with "
+                                                 "a clean rom of the same revision",
+                                                 true}}));
+    EXPECT_TRUE(status().cleanLine().isEmpty());
+    EXPECT_EQ(status().outcome(),
+              QStringLiteral("that is the loaded rom itself, compare it with a clean rom of the "
+                             "same revision: game.nes"));
+}
+
+// The fields of the other revision are never compared with the clean ROM, nor is the patch made
+// against it: it is made against the file, as without a clean ROM.
+TEST_F(CleanRomTest, AViewOfTheOtherRevisionEndsTheComparisonAndExportsAgainstTheFile) {
+    compare("clean.nes");
+    const testing::RomFixture other = testing::scrambledRom(RomRevision::RevisionB, 3);
+    other.writeTo(path("other.nes"));
+    view(path("other.nes"));
+    EXPECT_EQ(status().outcome(), QStringLiteral("223 values loaded from other.nes, no longer "
+                                                 "compared with clean.nes, which is revision A"));
+    EXPECT_TRUE(status().cleanLine().isEmpty());
+    EXPECT_TRUE(marked().empty());
+
+    type(58, "77");
+    m_messages.clear();
+    m_dialogs->queueSave(QString::fromStdString(path("mod.ips")), QString());
+    click(kExportPatchButtonId);
+    ASSERT_EQ(m_messages, (std::vector<Message>{{"attention", "patch exported", true}}));
+    EXPECT_EQ(m_dialogs->fileRequests().back().request.title, QStringLiteral("export patch"));
+    const Outcome<LoadedRom> patched = loadImage(
+        RomImage(applyPatch(other.bytes(), testing::readFileBytes(path("mod.ips"))).value()));
+    ASSERT_TRUE(patched);
+    EXPECT_EQ(patched->revision(), RomRevision::RevisionB);
+    EXPECT_EQ(patched->fields.text(58), "77");
+}
+
 class WholeModTest : public CleanRomTest, public ::testing::WithParamInterface<PatchKind> {};
 
 // After two rounds of "patch rom" the patch against the file holds only what is left to write;
