@@ -2,6 +2,7 @@
 
 #include "cli/loaded_rom.h"
 #include "cli/output_file.h"
+#include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
@@ -100,13 +101,8 @@ void reportInputFault(const CliContext& context, const std::string& path, const 
     case Fault::StatsMalformed:
         context.report(failure.detail);
         break;
-    case Fault::PatchNotApplied:
-        context.report(patchFaultText(failure, path));
-        break;
     default:
-        // The patched ROM's own fault, then whose patch made it.
-        context.report(textWithReason(failure));
-        context.report(patchFaultText(failure, path));
+        reportPatchFault(context, path, failure);
         break;
     }
 }
@@ -192,7 +188,8 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     std::vector<ModFields> inputs;
     for (ModFile& file : *files) {
         const std::string path = file.stats.name;
-        Outcome<ModFields> fields = fieldsOfModFile(std::move(file), *rom);
+        Outcome<ModFields> fields =
+            fieldsOfModFile(std::move(file), *rom, acrossOf(options.acrossRevisions));
         if (!fields) {
             reportInputFault(context, path, fields.error());
             return kExitUsage;

@@ -48,17 +48,24 @@ std::pair<CLI::Option*, CLI::Option*> addPatchOutputs(CLI::App& command, std::st
     return {ipsOption, bpsOption};
 }
 
+// An IPS patch whose records fall on the other revision's stats is refused unless asked for.
+void addAcrossRevisions(CLI::App& command, bool& across) {
+    command.add_flag("--across-revisions", across,
+                     "take the fields of an IPS patch made for the other revision by id");
+}
+
 // Shows the values as a patch would make them, leaving the ROM's file as it is.
-void addPatchOption(CLI::App& command, std::string& patch) {
+void addPatchOption(CLI::App& command, std::string& patch, bool& across) {
     command
         .add_option("--patch", patch, "ROM as an IPS or BPS patch would make it, ROM left alone")
         ->type_name("PATCH")
         ->check(kFileName);
+    addAcrossRevisions(command, across);
 }
 
 void configureShow(CLI::App& command, CliOptions& options) {
     command.add_option("ROM", options.show.rom, "the .nes file")->required();
-    addPatchOption(command, options.show.patch);
+    addPatchOption(command, options.show.patch, options.show.acrossRevisions);
     command.footer(kPatchExitCodes);
 }
 
@@ -72,7 +79,7 @@ void configureExport(CLI::App& command, CliOptions& options) {
     command.add_option("-o,--output", o.output, "write to FILE instead of standard output")
         ->type_name("FILE")
         ->check(kFileName);
-    addPatchOption(command, o.patch);
+    addPatchOption(command, o.patch, o.acrossRevisions);
     command.footer(kPatchExitCodes);
 }
 
@@ -99,6 +106,7 @@ void configureApply(CLI::App& command, CliOptions& options) {
                      "write nothing; list the fields whose stored value would change");
     command.add_flag("--prefer-last", o.preferLast,
                      "where STATS set a field to different values, take the later one's");
+    addAcrossRevisions(command, o.acrossRevisions);
     command.footer(
         "STATS as JSON: {\"fields\": [{\"id\": 58, \"value\": 128}, ...]}; as CSV: a header with\n"
         "the columns id and value, then one line a field. Labels and the revision are not read.\n"
@@ -111,6 +119,11 @@ void configureApply(CLI::App& command, CliOptions& options) {
         "it sets the fields whose values it changes in ROM, which are listed as diff lists them.\n"
         "The bytes it changes outside the stats are counted in a last line \"and N bytes outside\n"
         "the stats not applied\" and left to a patcher, with exit code 0.\n"
+        "A patch that rewrites the revision's signature, or an IPS patch whose bytes fall on the\n"
+        "other revision's stats (\"made for revision A\"), is refused with exit code 2;\n"
+        "--across-revisions takes the latter's fields by id: the values it gives a ROM of its own\n"
+        "revision holding ROM's values are set in the same fields of ROM. A BPS patch applies\n"
+        "only to the clean ROM it was made from.\n"
         "Several STATS are combined field by field: a field that two set to different values is\n"
         "listed with each one's value and nothing is written (exit code 2), unless --prefer-last\n"
         "takes the later one's and lists what it overrode.\n"
@@ -133,6 +146,7 @@ void configureDiff(CLI::App& command, CliOptions& options) {
     command.add_option("ROM_B", o.romB, "the second .nes file, or an IPS or BPS patch of ROM_A")
         ->required();
     addPatchOutputs(command, o.ips, o.bps, "of the stats from ROM_A to ROM_B");
+    addAcrossRevisions(command, o.acrossRevisions);
 }
 
 // Whatever ran out, no file was left half written: every write goes through a commit.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_context.h"
+#include "core/mods/patch_place.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ struct ShowOptions {
     std::string rom;
     // Empty: the ROM as it is.
     std::string patch;
+    // A patch made for the other revision gives its fields by id instead of being refused.
+    bool acrossRevisions = false;
 };
 
 struct ExportOptions {
@@ -19,6 +22,7 @@ struct ExportOptions {
     std::string format;
     std::string output;
     std::string patch;
+    bool acrossRevisions = false;
 };
 
 struct ApplyOptions {
@@ -33,6 +37,8 @@ struct ApplyOptions {
     bool dryRun = false;
     // A field that inputs set to different values takes the later input's instead of stopping.
     bool preferLast = false;
+    // Patches made for the other revision give their fields by id instead of being refused.
+    bool acrossRevisions = false;
 };
 
 struct DiffOptions {
@@ -41,7 +47,12 @@ struct DiffOptions {
     // The patch that makes ROM_A's stats into ROM_B's, written when a name is given.
     std::string ips;
     std::string bps;
+    bool acrossRevisions = false;
 };
+
+[[nodiscard]] constexpr AcrossRevisions acrossOf(bool acrossRevisions) noexcept {
+    return acrossRevisions ? AcrossRevisions::TakeFields : AcrossRevisions::Refuse;
+}
 
 // Each returns the exit code; every fault has been reported on the context's error stream.
 [[nodiscard]] int runShow(const ShowOptions& options, const CliContext& context);

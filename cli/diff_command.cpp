@@ -102,7 +102,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     }
     const bool read = second.has_value();
     const std::optional<LoadedRom> b =
-        patch ? loadPatched(context, *a, options.romB, *second)
+        patch ? loadPatched(context, *a, options.romB, *second, acrossOf(options.acrossRevisions))
               : loadSecondRom(context, options.romB, std::move(second));
     if (!b) {
         // A patch's own faults are told under its name already.

@@ -26,7 +26,8 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         context.report(tool::aboutFile(options.output, tool::kExportOutputIsPatch));
         return kExitUsage;
     }
-    const Expected<LoadedRom, int> shown = loadWithPatch(context, options.rom, options.patch);
+    const Expected<LoadedRom, int> shown =
+        loadWithPatch(context, options.rom, options.patch, acrossOf(options.acrossRevisions));
     if (!shown) {
         return shown.error();
     }

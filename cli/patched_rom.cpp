@@ -8,23 +8,31 @@
 
 namespace vexilon {
 
+void reportPatchFault(const CliContext& context, const std::string& patchPath,
+                      const Failure& failure) {
+    // The load's own message would seem to be about the ROM's file; the next line says whose.
+    if (!isFaultOfThePatch(failure.fault)) {
+        context.report(textWithReason(failure));
+    }
+    context.report(patchFaultText(failure, patchPath) +
+                   std::string(failure.fault == Fault::PatchOfOtherRevision
+                                   ? tool::kTakeAcrossRevisions
+                                   : std::string_view()));
+}
+
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
                                      const std::string& patchPath,
-                                     std::span<const std::uint8_t> patch) {
-    Outcome<LoadedRom> patched = patchedRom(rom, patch);
+                                     std::span<const std::uint8_t> patch, AcrossRevisions across) {
+    Outcome<LoadedRom> patched = patchedRom(rom, patch, across);
     if (!patched) {
-        // The load's own message would seem to be about the ROM's file; the next line says whose.
-        if (patched.error().fault != Fault::PatchNotApplied) {
-            context.report(textWithReason(patched.error()));
-        }
-        context.report(patchFaultText(patched.error(), patchPath));
+        reportPatchFault(context, patchPath, patched.error());
         return std::nullopt;
     }
     return std::move(*patched);
 }
 
 std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
-                                     const std::string& patchPath) {
+                                     const std::string& patchPath, AcrossRevisions across) {
     const FileResult<std::vector<std::uint8_t>> patch =
         readDocument(context.files, patchPath, kMaxPatchFileSize);
     if (!patch) {
@@ -33,11 +41,11 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
                            : tool::aboutFile(patchPath, tool::kCantReadFile, patch.error().reason));
         return std::nullopt;
     }
-    return loadPatched(context, rom, patchPath, *patch);
+    return loadPatched(context, rom, patchPath, *patch, across);
 }
 
 Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::string& romPath,
-                                       const std::string& patchPath) {
+                                       const std::string& patchPath, AcrossRevisions across) {
     std::optional<LoadedRom> rom = loadReported(context, romPath);
     if (!rom) {
         return Unexpected(kExitFailure);
@@ -45,7 +53,7 @@ Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::str
     if (patchPath.empty()) {
         return std::move(*rom);
     }
-    std::optional<LoadedRom> patched = loadPatched(context, *rom, patchPath);
+    std::optional<LoadedRom> patched = loadPatched(context, *rom, patchPath, across);
     if (!patched) {
         return Unexpected(kExitUsage);
     }

@@ -6,7 +6,8 @@
 namespace vexilon {
 
 int runShow(const ShowOptions& options, const CliContext& context) {
-    const Expected<LoadedRom, int> shown = loadWithPatch(context, options.rom, options.patch);
+    const Expected<LoadedRom, int> shown =
+        loadWithPatch(context, options.rom, options.patch, acrossOf(options.acrossRevisions));
     if (!shown) {
         return shown.error();
     }

@@ -36,6 +36,9 @@ inline constexpr std::string_view kSecondIsPatchAlready =
 inline constexpr std::string_view kSecondIsNeither =
     "neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch";
 inline constexpr std::string_view kSecondDoesNotLoad = "the second ROM does not load";
+// After a patch's refusal as made for the other revision.
+inline constexpr std::string_view kTakeAcrossRevisions =
+    "; --across-revisions takes its fields by id into the rom's revision";
 
 // Said of an option or argument that names a file, after its name.
 inline constexpr std::string_view kNoFileName = "no file name";

@@ -54,6 +54,11 @@ public:
     // Asked when "compare with" is clicked while the fields are compared with a clean ROM: true
     // stops comparing.
     [[nodiscard]] virtual bool askStopComparing(QWidget* parent, const QString& cleanName) = 0;
+    // Asked when "import stats" is given a patch made for the other revision: refusal says so
+    // ("mod.ips: made for revision A; the rom is revision B"); true takes its fields by id into the
+    // loaded revision.
+    [[nodiscard]] virtual bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
+                                                      const QString& loadedRevision) = 0;
 };
 
 } // namespace vexilon

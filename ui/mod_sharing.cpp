@@ -182,7 +182,11 @@ QString ModSharing::importStats() {
     const std::optional<std::string> revision = file->revision;
     Outcome<ModFields> fields = fieldsOfFile(std::move(*file));
     if (!fields) {
-        return {};
+        // Only a patch of the other revision that the user chose not to take is told here.
+        return fields.error().fault == Fault::PatchOfOtherRevision
+                   ? QString::fromStdString(patchFaultText(fields.error(), name.toStdString())) +
+                         QStringLiteral(", nothing imported")
+                   : QString();
     }
     if (fields->entries.empty()) {
         return QStringLiteral("no fields imported from %1").arg(name) + notTaken(*fields);
@@ -197,6 +201,10 @@ QString ModSharing::importStats() {
                        ? QStringLiteral("1 field imported from %1").arg(name)
                        : QStringLiteral("%1 fields imported from %2").arg(changes.size()).arg(name);
     done += notTaken(*fields);
+    if (fields->acrossFrom) {
+        done += QStringLiteral(", taken by id from revision %1")
+                    .arg(toQString(revisionName(*fields->acrossFrom)));
+    }
     // The same numbers name the same fields in both revisions, so a document of the other one
     // still imports; the user is told.
     if (revision && m_state.selected != nullptr &&
@@ -220,7 +228,15 @@ Outcome<ModFields> ModSharing::fieldsOfFile(ModFile file) {
     const std::string name = file.stats.name;
     Outcome<LoadedRom> rom = loadImage(*m_state.image);
     Outcome<ModFields> fields =
-        rom ? fieldsOfModFile(std::move(file), *rom) : Unexpected(rom.error());
+        !rom ? Unexpected(rom.error()) : fieldsFromPatch(*rom, *file.patch, name);
+    if (rom && !fields && fields.error().fault == Fault::PatchOfOtherRevision) {
+        if (!m_dialogs.askTakeAcrossRevisions(
+                &m_window, QString::fromStdString(patchFaultText(fields.error(), name)),
+                QStringLiteral("revision %1").arg(toQString(revisionName(rom->revision()))))) {
+            return fields;
+        }
+        fields = fieldsFromPatch(*rom, *file.patch, name, AcrossRevisions::TakeFields);
+    }
     if (!fields) {
         m_host.showMessage(std::string(messages::kPatchTitle),
                            patchFaultText(fields.error(), name));

@@ -124,6 +124,26 @@ bool PlatformDialogs::askStopComparing(QWidget* parent, const QString& cleanName
     return box.clickedButton() == stop;
 }
 
+bool PlatformDialogs::askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
+                                             const QString& loadedRevision) {
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("import stats"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(refusal);
+    box.setInformativeText(
+        QStringLiteral("Take its fields by id into %1? Each field it changes gets the value the "
+                       "patch gives a rom of its own revision that holds this rom's values.")
+            .arg(loadedRevision));
+    box.setIcon(QMessageBox::Question);
+    box.setWindowModality(Qt::WindowModal);
+    QPushButton* take = box.addButton(QStringLiteral("&Take its fields"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == take;
+}
+
 QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog, !m_native);

@@ -58,6 +58,8 @@ const FlowMessage& messageOf(Fault fault) noexcept {
     case Fault::StatsMalformed:
     case Fault::PatchNotApplied:
     case Fault::OtherRevision:
+    case Fault::PatchTurnsRevision:
+    case Fault::PatchOfOtherRevision:
         break;
     }
     return kUnworded;

@@ -35,11 +35,14 @@ enum class Fault {
     StatsTooLarge,
     CompareWithItself,
     // The detail is the whole text: a patch that cannot be made, a stats document's fault, the
-    // reason a patch does not apply to the ROM, a ROM of another revision than the one loaded.
+    // reason a patch does not apply to the ROM, a ROM of another revision than the one loaded, a
+    // patch that turns the ROM into the other revision, a patch made for the other revision.
     PatchNotMade,
     StatsMalformed,
     PatchNotApplied,
     OtherRevision,
+    PatchTurnsRevision,
+    PatchOfOtherRevision,
 };
 
 // A failed operation: what went wrong, the words that follow its message (the path of a kept

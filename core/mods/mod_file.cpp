@@ -30,11 +30,11 @@ Outcome<ModFile> readModFile(FileService& files, const std::string& path,
         {std::move(name), std::move(input->entries), 0}, std::nullopt, std::move(input->revision)};
 }
 
-Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom) {
+Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom, AcrossRevisions across) {
     if (!file.patch) {
         return std::move(file.stats);
     }
-    return fieldsFromPatch(rom, *file.patch, std::move(file.stats.name));
+    return fieldsFromPatch(rom, *file.patch, std::move(file.stats.name), across);
 }
 
 } // namespace vexilon

@@ -4,6 +4,7 @@
 #include "core/flows/failure.h"
 #include "core/flows/load_flow.h"
 #include "core/mods/mod_fields.h"
+#include "core/mods/patch_place.h"
 #include "core/rom/rom_image.h"
 #include "core/stats/stats_input.h"
 
@@ -35,6 +36,7 @@ struct ModFile {
 
 // What the file sets in the ROM: a document's entries as they are, a patch's as fieldsFromPatch
 // finds them, and fails.
-[[nodiscard]] Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom);
+[[nodiscard]] Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom,
+                                                 AcrossRevisions across = AcrossRevisions::Refuse);
 
 } // namespace vexilon

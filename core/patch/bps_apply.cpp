@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -253,6 +254,14 @@ AppliedPatch applyBps(std::span<const std::uint8_t> source, std::span<const std:
     } catch (const std::bad_alloc&) {
         return failed("not enough memory to apply the patch");
     }
+}
+
+std::optional<std::uint32_t> bpsSourceCrc(std::span<const std::uint8_t> patch) noexcept {
+    if (patch.size() < kSmallestPatch ||
+        !std::equal(kBpsMagic.begin(), kBpsMagic.end(), patch.begin())) {
+        return std::nullopt;
+    }
+    return crcAt(patch, patch.size() - kFooterSize);
 }
 
 } // namespace vexilon

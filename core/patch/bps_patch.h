@@ -3,6 +3,7 @@
 #include "core/patch/patch_result.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -28,5 +29,10 @@ enum class BpsAction : std::uint8_t { SourceRead, TargetRead, SourceCopy, Target
 // CRC-32. The metadata is skipped unread. A patch that fails any check gives its reason.
 [[nodiscard]] AppliedPatch applyBps(std::span<const std::uint8_t> source,
                                     std::span<const std::uint8_t> patch);
+
+// The CRC-32 of the source the patch was made for, as its footer gives it; nothing for what is
+// too short to be a BPS patch.
+[[nodiscard]] std::optional<std::uint32_t>
+bpsSourceCrc(std::span<const std::uint8_t> patch) noexcept;
 
 } // namespace vexilon

@@ -1,7 +1,9 @@
 #include "core/patch/ips_patch.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,19 +53,20 @@ std::string recordAt(std::size_t at) {
     return "the record at patch byte " + std::to_string(at);
 }
 
-AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch) {
-    IpsReader reader(patch);
+// Reads the records up to "EOF", handing each one that writes to write(offset, size, bytes) where
+// bytes is empty for a run of value; gives the first break of the format it meets.
+template <typename Write>
+std::optional<PatchRefusal> readRecords(IpsReader& reader, Write&& write) {
     if (!reader.startsWith(kIpsHeader)) {
-        return failed("not an IPS patch: it does not begin with \"PATCH\"");
+        return PatchRefusal{"not an IPS patch: it does not begin with \"PATCH\""};
     }
     reader.skip(kIpsHeader.size());
-    std::vector<std::uint8_t> target(source.begin(), source.end());
     // A record at the offset that reads "EOF" cannot be told from the end, so the end wins.
     while (!reader.startsWith(kIpsEnd)) {
         const std::size_t start = reader.at();
         if (reader.left() < kIpsRecordHeaderSize) {
-            return failed(reader.left() < kIpsEnd.size() ? "the patch ends before its \"EOF\""
-                                                         : recordAt(start) + " is cut short");
+            return PatchRefusal{reader.left() < kIpsEnd.size() ? "the patch ends before its \"EOF\""
+                                                               : recordAt(start) + " is cut short"};
         }
         const std::size_t offset = reader.number(3);
         std::size_t size = reader.number(2);
@@ -72,33 +75,46 @@ AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::
         std::uint8_t value = 0;
         if (rle) {
             if (reader.left() < kRleBodySize) {
-                return failed(recordAt(start) + " is cut short");
+                return PatchRefusal{recordAt(start) + " is cut short"};
             }
             size = reader.number(2);
             value = static_cast<std::uint8_t>(reader.number(1));
         } else if (reader.left() < size) {
-            return failed(recordAt(start) + " is cut short");
+            return PatchRefusal{recordAt(start) + " is cut short"};
         } else {
             bytes = reader.bytes(size);
         }
         if (offset + size > kIpsMaxTargetSize) {
-            return failed(recordAt(start) + " reaches past 16 MiB");
+            return PatchRefusal{recordAt(start) + " reaches past 16 MiB"};
         }
         // A run of no bytes writes nothing, and does not lengthen the file either.
-        if (size == 0) {
-            continue;
-        }
-        if (offset + size > target.size()) {
-            target.resize(offset + size);
-        }
-        const auto into = target.begin() + static_cast<std::ptrdiff_t>(offset);
-        if (rle) {
-            std::fill_n(into, size, value);
-        } else {
-            std::copy(bytes.begin(), bytes.end(), into);
+        if (size != 0) {
+            write(offset, size, bytes, value);
         }
     }
     reader.skip(kIpsEnd.size());
+    return std::nullopt;
+}
+
+AppliedPatch readIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch) {
+    IpsReader reader(patch);
+    std::vector<std::uint8_t> target(source.begin(), source.end());
+    std::optional<PatchRefusal> refusal =
+        readRecords(reader, [&](std::size_t offset, std::size_t size,
+                                std::span<const std::uint8_t> bytes, std::uint8_t value) {
+            if (offset + size > target.size()) {
+                target.resize(offset + size);
+            }
+            const auto into = target.begin() + static_cast<std::ptrdiff_t>(offset);
+            if (bytes.empty()) {
+                std::fill_n(into, size, value);
+            } else {
+                std::copy(bytes.begin(), bytes.end(), into);
+            }
+        });
+    if (refusal) {
+        return Unexpected(std::move(*refusal));
+    }
     if (reader.left() == kTruncationSize) {
         const std::size_t size = reader.number(kTruncationSize);
         if (size > target.size()) {
@@ -122,6 +138,15 @@ AppliedPatch applyIps(std::span<const std::uint8_t> source, std::span<const std:
     } catch (const std::bad_alloc&) {
         return failed("not enough memory to apply the patch");
     }
+}
+
+std::optional<PatchRefusal> forEachIpsRecord(std::span<const std::uint8_t> patch,
+                                             const std::function<void(IpsSpan)>& onRecord) {
+    IpsReader reader(patch);
+    return readRecords(reader, [&](std::size_t offset, std::size_t size,
+                                   std::span<const std::uint8_t>, std::uint8_t) {
+        onRecord({offset, size});
+    });
 }
 
 } // namespace vexilon

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -31,5 +33,16 @@ inline constexpr std::size_t kIpsEofOffset = 0x454F46;
 // "EOF" give the size the file is cut to. A patch that breaks the format gives its reason.
 [[nodiscard]] AppliedPatch applyIps(std::span<const std::uint8_t> source,
                                     std::span<const std::uint8_t> patch);
+
+// Where one record writes: its first offset and how many bytes, a run's included.
+struct IpsSpan {
+    std::size_t offset;
+    std::size_t size;
+};
+
+// Hands every record that writes to onRecord, in the patch's order, and stops at "EOF"; gives the
+// first break of the format it meets before there, as applyIps would.
+[[nodiscard]] std::optional<PatchRefusal>
+forEachIpsRecord(std::span<const std::uint8_t> patch, const std::function<void(IpsSpan)>& onRecord);
 
 } // namespace vexilon

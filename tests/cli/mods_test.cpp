@@ -151,7 +151,8 @@ TEST_F(ModsTest, RefusesAPatchThatDoesNotApplyBeforeWritingAnything) {
 
     const auto run = runTool({"apply", m_rom, mod, "--ips", path("out.ips")});
     EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "vexilon-stats: " + mod + ": " + reason + "\n");
+    EXPECT_EQ(run.err, "vexilon-stats: " + mod + ": " + reason +
+                           "; a BPS patch applies only to the clean ROM it was made from\n");
     EXPECT_FALSE(std::filesystem::exists(path("out.ips")));
     EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
 }

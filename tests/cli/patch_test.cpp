@@ -170,7 +170,8 @@ TEST_F(PatchDiffTest, APatchThatDoesNotApplyIsTroubleWithItsReason) {
         {"NoEof", {'P', 'A', 'T', 'C', 'H'}, named + "the patch ends before its \"EOF\"\n"},
         {"ForAnotherRom", readFileBytes(otherPatch),
          named + "the patch was made for another ROM (CRC32 " + crcText(readFileBytes(other)) +
-             " expected, " + crcText(m_fixture.bytes()) + " found)\n"},
+             " expected, " + crcText(m_fixture.bytes()) +
+             " found); a BPS patch applies only to the clean ROM it was made from\n"},
         {"BreaksTheSignature", ipsPatch({{signature, {0, 0, 0, 0}}}),
          "vexilon-stats: Unknown ROM\n" + named + "the patch makes a ROM that does not load\n"},
     };

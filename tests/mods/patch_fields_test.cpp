@@ -78,9 +78,10 @@ TEST(PatchFields, RefusesAPatchThatDoesNotGiveALoadableRomOfThisOne) {
         Fault fault;
         std::string error;
     } cases[] = {
-        // The reader's own reason, under the patch's name.
+        // The reader's own reason, under the patch's name, and what a BPS patch needs.
         {"AnotherRomsBps", forOther, Fault::PatchNotApplied,
-         "mod: " + applyBps(clean, forOther).error().text},
+         "mod: " + applyBps(clean, forOther).error().text +
+             "; a BPS patch applies only to the clean ROM it was made from"},
         {"NoSignature", makePatch(PatchKind::Ips, clean, unsigned_).value(), Fault::UnknownRom,
          "mod: the patch makes a ROM that does not load"},
         {"ShortOfTheTables", makePatch(PatchKind::Bps, clean, shortened).value(),

@@ -216,10 +216,11 @@ TEST_F(CleanRomTest, ImportStatsRefusesABpsOfAnotherRomWithTheReadersWords) {
     testing::writeFileBytes(path("other.bps"), forOther.value());
     m_dialogs->queueChoice(QString::fromStdString(path("other.bps")));
     click(kImportStatsButtonId);
-    EXPECT_EQ(
-        m_messages,
-        (std::vector<Message>{
-            {"error", "other.bps: " + applyPatch(m_clean, forOther.value()).error().text, true}}));
+    EXPECT_EQ(m_messages, (std::vector<Message>{
+                              {"error",
+                               "other.bps: " + applyPatch(m_clean, forOther.value()).error().text +
+                                   "; a BPS patch applies only to the clean ROM it was made from",
+                               true}}));
     EXPECT_FALSE(m_app->edits().hasUnpatchedEdits());
 }
 

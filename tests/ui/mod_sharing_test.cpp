@@ -1,3 +1,6 @@
+#include "core/mods/stats_patch.h"
+#include "core/patch/ips_patch.h"
+#include "tests/mods/mod_roms.h"
 #include "tests/patch/patch_appliers.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/ui/editor_run.h"
@@ -224,6 +227,58 @@ TEST_F(SharingUnloaded, TheExportsSayNoRomIsLoadedBeforeAskingForAName) {
     EXPECT_EQ(m_dialogs->fileRequests().front().request.title, QStringLiteral("export patch"));
     EXPECT_EQ(m_dialogs->fileRequests().front().request.proposedName, QStringLiteral("game.ips"));
     EXPECT_TRUE(m_messages.empty());
+}
+
+// game.nes of revision B loaded; modA.ips made on a clean ROM of revision A that holds game.nes's
+// values.
+class AcrossImport : public testing::EditorRun {
+protected:
+    void SetUp() override {
+        EditorRun::SetUp();
+        const testing::Bytes rom = testing::canonicalRom(RomRevision::RevisionB, 31);
+        testing::writeFileBytes(path("game.nes"), rom);
+        const testing::Bytes cleanA =
+            withStatsOf(testing::loaded(testing::canonicalRom(RomRevision::RevisionA, 32)),
+                        testing::loaded(rom))
+                .value();
+        FieldStore store = testing::loaded(cleanA).fields;
+        for (FieldId id = kFirstFieldId; id <= kLastFieldId; id += 6) {
+            testing::nudge(store, id);
+        }
+        m_modded = testing::encodeAll(cleanA, store, kAnchorsRevisionA);
+        testing::writeFileBytes(path("modA.ips"), makeIpsPatch(cleanA, m_modded).value());
+        view(path("game.nes"));
+        m_messages.clear();
+    }
+
+    void import() {
+        m_dialogs->queueChoice(QString::fromStdString(path("modA.ips")));
+        QTest::mouseClick(window().button(kImportStatsButtonId), Qt::LeftButton);
+    }
+
+    testing::Bytes m_modded;
+};
+
+TEST_F(AcrossImport, APatchOfTheOtherRevisionIsTakenOnlyWhenTheUserSaysSo) {
+    import();
+    ASSERT_EQ(m_dialogs->acrossQuestions(),
+              QStringList{QStringLiteral(
+                  "modA.ips: made for revision A; the rom is revision B|revision B")});
+    EXPECT_EQ(window().statusLine()->outcome(),
+              QStringLiteral("modA.ips: made for revision A; the rom is revision B, nothing "
+                             "imported"));
+    EXPECT_FALSE(m_app->edits().hasUnpatchedEdits());
+    EXPECT_TRUE(m_messages.empty());
+
+    m_dialogs->answerTakeAcross(true);
+    import();
+    const LoadedRom modded = testing::loaded(m_modded);
+    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
+        EXPECT_EQ(m_app->store().text(id), modded.fields.text(id)) << id;
+    }
+    EXPECT_EQ(window().statusLine()->outcome(),
+              QStringLiteral("%1 fields imported from modA.ips, taken by id from revision A")
+                  .arg((kFieldCount + 5) / 6));
 }
 
 } // namespace

@@ -49,4 +49,10 @@ bool ScriptedDialogs::askStopComparing(QWidget* /*parent*/, const QString& /*cle
     return m_stopComparing;
 }
 
+bool ScriptedDialogs::askTakeAcrossRevisions(QWidget* /*parent*/, const QString& refusal,
+                                             const QString& loadedRevision) {
+    m_acrossQuestions.push_back(refusal + u'|' + loadedRevision);
+    return m_takeAcross;
+}
+
 } // namespace vexilon::testing

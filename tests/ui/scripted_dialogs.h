@@ -64,6 +64,12 @@ public:
     // Answers the question to stop comparing with a clean ROM: no, unless told to stop.
     void answerStopComparing(bool stop) { m_stopComparing = stop; }
     [[nodiscard]] bool askStopComparing(QWidget* parent, const QString& cleanName) override;
+    // Answers the question to take a patch of the other revision across: no, unless told to take
+    // it; each question's text is kept.
+    void answerTakeAcross(bool take) { m_takeAcross = take; }
+    [[nodiscard]] const QStringList& acrossQuestions() const noexcept { return m_acrossQuestions; }
+    [[nodiscard]] bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
+                                              const QString& loadedRevision) override;
 
 private:
     std::deque<QString> m_choices;
@@ -71,6 +77,8 @@ private:
     std::deque<CloseChoice> m_closeChoices;
     std::vector<EditsAt> m_closeQuestions;
     bool m_stopComparing = false;
+    bool m_takeAcross = false;
+    QStringList m_acrossQuestions;
     std::function<void(const RecordedMessage&)> m_onMessage;
     std::vector<RecordedFileRequest> m_fileRequests;
     std::vector<RecordedMessage> m_messages;
