@@ -488,52 +488,6 @@ TEST(CommitInPlace, AUserWhoCannotWriteTheFolderPatchesInPlaceBehindABackup) {
     }
 }
 
-// Another user plants a link to a file of root's under the name root gives an output in a sticky
-// folder that everyone may write, such as /tmp. Every way the tool writes a file refuses it, as
-// the kernel refuses to follow such a link, and the file it leads to stays as it was.
-TEST(Outputs, NeverFollowALinkThatAnotherUserPlantedInASharedFolder) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "only root can plant a link that another user owns";
-    }
-    const struct {
-        const char* name;
-        std::vector<std::string> args; // the output's path follows
-    } writers[] = {
-        {"-o", {"apply", "ROM", "STATS", "-o"}},
-        {"--ips", {"apply", "ROM", "STATS", "--ips"}},
-        {"--bps", {"apply", "ROM", "STATS", "--bps"}},
-        {"export -o", {"export", "ROM", "-o"}},
-    };
-    for (const auto& w : writers) {
-        SCOPED_TRACE(w.name);
-        Scene scene;
-        const fs::path shared = scene.otherDir / "shared";
-        fs::create_directory(shared);
-        fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
-        const fs::path victim = scene.otherDir / "notes.txt";
-        writeText(victim.string(), "notes");
-        const std::string output = (shared / "mod.out").string();
-        fs::create_symlink(victim, output);
-        ASSERT_EQ(::lchown(output.c_str(), kNobody, kNobody), 0);
-        std::vector<std::string> args{VEXILON_STATS_BINARY};
-        for (const std::string& arg : w.args) {
-            args.push_back(arg == "ROM" ? scene.rom : arg == "STATS" ? scene.stats : arg);
-        }
-        args.push_back(output);
-        const FileSnapshot before = snapshotOf(victim.string());
-
-        const ProcessResult run = runProcess(args);
-
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "vexilon-stats: " + output +
-                               ": cant write file, nothing was written (Permission denied)\n");
-        EXPECT_EQ(snapshotOf(victim.string()), before);
-        EXPECT_TRUE(fs::is_symlink(output));
-        EXPECT_EQ(namesIn(shared), std::vector<std::string>{"mod.out"});
-        EXPECT_EQ(readFileBytes(scene.rom), scene.original);
-    }
-}
-
 // Root patches another user's ROM in place, and neither the writes nor the restore reach the
 // disk: the backup that the message names belongs to the ROM's owner, with its group and no wider
 // a mode, so that the owner can read the copy they are told to use.

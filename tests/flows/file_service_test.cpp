@@ -223,6 +223,83 @@ TEST(PlatformFileService, WritesANewFileWholeOrNotAtAll) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder", "out.nes"}));
 }
 
+// The folders on the way to a new file are followed through links as the kernel's rule for sticky
+// folders that everyone may write follows them: a link of the writer's own or of the folder's
+// owner, and any link in a folder that is not shared, leads on; a planted one is refused, also
+// when another link leads through it. Relative links, ".." after a link and a loop behave as the
+// kernel has them; a link that leads nowhere is replaced by the file itself.
+TEST(PlatformFileService, FollowsTheLinksOnTheWayThatTheKernelWouldFollow) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can plant a link that another user owns";
+    }
+    constexpr uid_t kOther = 1003;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // name, target; "!" marks another's
+        std::string output;
+        std::optional<std::string> lands; // none: refused
+        int error = EACCES;
+    } cases[] = {
+        {"the writer's own link in the shared folder",
+         {{"pub/work", "../mine"}},
+         "pub/work/a",
+         "mine/a"},
+        {"the shared folder's owner's link", {{"!pub/work", "../mine"}}, "pub/work/a", "mine/a"},
+        {"another's link in a folder not shared", {{"!mine/sub", "."}}, "mine/sub/a", "mine/a"},
+        {"a link to a link to a folder",
+         {{"pub/one", "two"}, {"pub/two", "../mine"}},
+         "pub/one/a",
+         "mine/a"},
+        {"a relative link, and .. after it",
+         {{"mine/deep", "../mine/x/y"}},
+         "mine/deep/../b",
+         "mine/x/b"},
+        {"a link that leads nowhere, replaced itself",
+         {{"mine/gone", "../pub/gone/a"}},
+         "mine/gone",
+         "mine/gone"},
+        {"another's link in the shared folder", {{"!pub/work", "../mine"}}, "pub/work/a", {}},
+        {"the writer's link through another's",
+         {{"mine/via", "../pub/work"}, {"!pub/work", "."}},
+         "mine/via/a",
+         {}},
+        {"a loop", {{"mine/loop", "loop"}}, "mine/loop/a", {}, ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        fs::create_directories(dir / "mine" / "x" / "y");
+        fs::create_directory(dir / "pub");
+        fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
+        // In the second case the shared folder is the other user's, and so is the link.
+        if (std::string(c.name) == "the shared folder's owner's link") {
+            ASSERT_EQ(::chown((dir / "pub").c_str(), kOther, kOther), 0);
+        }
+        for (const auto& [name, target] : c.links) {
+            const bool theirs = name.starts_with('!');
+            const fs::path link = dir / (theirs ? name.substr(1) : name);
+            fs::create_symlink(target, link);
+            if (theirs) {
+                ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0);
+            }
+        }
+        const auto files = makePlatformFileService();
+
+        const FileResult<void> written = files->writeNewFile((dir / c.output).string(), kThree);
+
+        if (c.lands) {
+            ASSERT_TRUE(written) << written.error().reason;
+            EXPECT_EQ(readFileBytes(dir / *c.lands), kThree);
+        } else {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().code, c.error);
+            for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+                EXPECT_NE(entry.path().filename(), "a") << "written to " << entry.path();
+            }
+        }
+    }
+}
+
 // A new file in a folder with a default ACL takes its permissions from that ACL, as every other
 // new file there does, not from the umask alone: a group's shared folder keeps an exported mod
 // open to the group.

@@ -2,6 +2,7 @@
 #include "core/flows/stats_flows.h"
 
 #include "core/flows/messages.h"
+#include "core/mods/mod_export.h"
 #include "tests/flows/file_snapshot.h"
 #include "tests/flows/flow_rig.h"
 #include "tests/patch/patch_appliers.h"
@@ -221,9 +222,10 @@ TEST(ReadStatsFile, NamesTheFaultAndItsPlace) {
 }
 
 // Another user plants a link, or a file, under the name chosen for an export in a sticky folder
-// that everyone may write, such as /tmp: the export is refused, as the kernel refuses to follow
-// such a link or to write into such a file, and what the link leads to stays as it was. A link
-// of the user's own still leads the export to its target.
+// that everyone may write, such as /tmp, or a link to a folder of the user's on the way to it
+// ("pub/work/mod.out"): the export is refused, as the kernel refuses to follow such a link or to
+// write into such a file, and what the link leads to stays as it was. A link of the user's own
+// still leads the export to its target.
 TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root can plant a link that another user owns";
@@ -245,17 +247,41 @@ TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
              exportStats(rig.host, rig.store, rig.state, *rig.files, out, StatsFormat::Json);
          },
          messages::kCantWriteStats},
+        {"export patch, the whole mod against a clean ROM",
+         [](EditedRig& rig, const std::string& out) {
+             const std::string cleanPath =
+                 rig.put("clean.nes", distinctRom(RomRevision::RevisionB).bytes());
+             const Outcome<LoadedRom> clean = loadRom(*rig.files, cleanPath);
+             ASSERT_TRUE(clean);
+             const Outcome<void> written =
+                 writeModPatch(*rig.files, rig.store, *clean, cleanPath, RomRevision::RevisionB,
+                               rig.rom, out, PatchKind::Ips);
+             // The window tells the outcome as the flows tell theirs.
+             if (written) {
+                 showFlowMessage(rig.host, messages::kPatchExported);
+             } else {
+                 showFailure(rig.host, written.error());
+             }
+         },
+         messages::kCantWritePatch},
     };
     for (const auto& e : exports) {
-        for (const char* planted : {"link", "file", "own link"}) {
+        for (const char* planted : {"link", "file", "own link", "folder link"}) {
             SCOPED_TRACE(std::string(e.name) + ", " + planted);
             EditedRig rig;
             const fs::path shared = rig.dir / "shared";
             fs::create_directory(shared);
             fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
             const std::string victim = rig.put("notes.txt", std::vector<std::uint8_t>(5, 'n'));
-            const std::string output = (shared / "mod.out").string();
-            if (std::string(planted) == "file") {
+            std::string output = (shared / "mod.out").string();
+            if (std::string(planted) == "folder link") {
+                // The user's own folder, holding a file of the output's name.
+                fs::create_directory(rig.dir / "mine");
+                writeFileBytes(rig.dir / "mine" / "mod.out", std::vector<std::uint8_t>(5, 'n'));
+                fs::create_symlink(rig.dir / "mine", shared / "mod.out");
+                ASSERT_EQ(::lchown((shared / "mod.out").c_str(), kOtherUser, kOtherUser), 0);
+                output = (shared / "mod.out" / "mod.out").string();
+            } else if (std::string(planted) == "file") {
                 writeFileBytes(output, std::vector<std::uint8_t>(4, 'm'));
                 ASSERT_EQ(::chown(output.c_str(), kOtherUser, kOtherUser), 0);
             } else {
@@ -278,8 +304,11 @@ TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
             }
             EXPECT_EQ(rig.messages(), std::vector{shownWithReason(e.refusal, "Permission denied")});
             EXPECT_EQ(snapshotOf(victim), before);
-            EXPECT_EQ(fs::is_symlink(output), std::string(planted) == "link");
+            EXPECT_EQ(fs::is_symlink(shared / "mod.out"), std::string(planted) != "file");
             EXPECT_EQ(snapshotOf(output), plantedFile);
+            if (std::string(planted) == "folder link") {
+                EXPECT_EQ(namesIn(rig.dir / "mine"), std::vector<std::string>{"mod.out"});
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "core/files/file_service.h"
 
 #include "core/files/linux/file_traits.h"
+#include "core/files/linux/folder_walk.h"
 #include "core/files/linux/in_place_commit.h"
 #include "core/files/linux/new_file.h"
 #include "core/files/linux/posix_io.h"
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <new>
 #include <thread>
 #include <utility>
@@ -25,16 +25,6 @@ namespace {
 using posix::failure;
 using posix::failureOf;
 using posix::lastFailure;
-
-// The canonical path with every symbolic link resolved; fails when it names nothing.
-FileResult<std::string> resolvedPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                         &std::free);
-    if (!resolved) {
-        return lastFailure();
-    }
-    return std::string(resolved.get());
-}
 
 // Writes the content whole into the new file, syncs it and reads it back.
 FileResult<void> fill(const posix::NewFile& file, std::span<const std::uint8_t> content) {
@@ -84,100 +74,23 @@ replaceThroughNewFile(int held, const struct stat& status, const posix::Folder& 
     return FileResult<void>();
 }
 
-// A sticky folder that everyone may write, such as /tmp, where the kernel's protections
-// (fs.protected_symlinks, fs.protected_regular) follow a link, or open an existing file to write
-// into, only for its owner or the folder's: anyone else could have planted it there. Held to
-// here whatever the system's setting, as Debian and Ubuntu set them. Fails with EACCES for a
-// file or link planted there.
-FileResult<void> refusePlantedInSharedFolder(const posix::Folder& folder, uid_t owner) {
-    const FileResult<struct stat> status = posix::statusOf(folder.fd());
-    if (!status) {
-        return {};
+// Where the output named by path goes: the file of that name, or the one a link of that name
+// leads to, which stays a link; never where the kernel would refuse to write. A file or a link
+// that another user planted in a sticky folder that everyone may write is refused, as the kernel
+// refuses it there (fs.protected_regular, fs.protected_symlinks), whatever the system's setting.
+FileResult<posix::Place> outputPlace(const std::string& path) {
+    FileResult<posix::Place> place = posix::placeOf(path);
+    if (!place || !place->entry) {
+        return place;
     }
-    const bool shared = (status->st_mode & S_ISVTX) != 0 && (status->st_mode & S_IWOTH) != 0;
-    if (shared && owner != ::geteuid() && owner != status->st_uid) {
+    if (!S_ISREG(place->entry->st_mode)) {
+        return failure(S_ISDIR(place->entry->st_mode) ? EISDIR : EINVAL);
+    }
+    const FileResult<struct stat> folder = posix::statusOf(place->folder.fd());
+    if (folder && posix::plantedByAnother(*folder, place->entry->st_uid)) {
         return failure(EACCES);
     }
-    return {};
-}
-
-// Where an output goes: the folder, held open, the name in it, and the file there now, if any.
-struct OutputPlace {
-    posix::Folder folder;
-    std::string name;
-    std::optional<struct stat> existing;
-};
-
-FileResult<OutputPlace> placeOfFile(posix::Folder folder, const std::string& name,
-                                    const struct stat& existing) {
-    if (!S_ISREG(existing.st_mode)) {
-        return failure(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
-    }
-    if (FileResult<void> own = refusePlantedInSharedFolder(folder, existing.st_uid); !own) {
-        return failureOf(std::move(own));
-    }
-    return OutputPlace{std::move(folder), name, existing};
-}
-
-// The file that a link leads to, as the kernel follows it, in its own folder held open.
-FileResult<OutputPlace> placeOfTarget(posix::Folder folder, const std::string& name) {
-    const int target = ::openat(folder.fd(), name.c_str(), O_PATH | O_CLOEXEC);
-    if (target < 0) {
-        if (errno == ENOENT) {
-            // A link that leads nowhere is replaced by the file itself.
-            return OutputPlace{std::move(folder), name, std::nullopt};
-        }
-        return lastFailure();
-    }
-    struct stat status {};
-    std::string resolved(4096, '\0');
-    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(target)).c_str(),
-                                      resolved.data(), resolved.size());
-    const bool known = ::fstat(target, &status) == 0 && length > 0 &&
-                       static_cast<std::size_t>(length) < resolved.size();
-    const int error = errno;
-    ::close(target);
-    if (!known) {
-        return failure(error);
-    }
-    resolved.resize(static_cast<std::size_t>(length));
-    const posix::PathParts parts = posix::splitPath(resolved);
-    FileResult<posix::Folder> held = posix::Folder::open(parts.folder, true);
-    if (!held) {
-        return failureOf(std::move(held));
-    }
-    const FileResult<struct stat> there = held->entry(parts.name);
-    if (!there) {
-        return Unexpected(there.error());
-    }
-    if (!posix::sameFile(*there, status)) {
-        return failure(EAGAIN); // the link was changed while it was followed
-    }
-    return placeOfFile(std::move(*held), parts.name, status);
-}
-
-// Where the output named by path goes: the file of that name, or the one a link of that name
-// leads to, which stays a link; never where the kernel would refuse to write.
-FileResult<OutputPlace> outputPlace(const std::string& path) {
-    const posix::PathParts parts = posix::splitPath(path);
-    FileResult<posix::Folder> folder = posix::Folder::open(parts.folder, false);
-    if (!folder) {
-        return failureOf(std::move(folder));
-    }
-    const FileResult<struct stat> entry = folder->entry(parts.name);
-    if (!entry) {
-        if (entry.error().code != ENOENT) {
-            return Unexpected(entry.error());
-        }
-        return OutputPlace{std::move(*folder), parts.name, std::nullopt};
-    }
-    if (!S_ISLNK(entry->st_mode)) {
-        return placeOfFile(std::move(*folder), parts.name, *entry);
-    }
-    if (FileResult<void> own = refusePlantedInSharedFolder(*folder, entry->st_uid); !own) {
-        return failureOf(std::move(own));
-    }
-    return placeOfTarget(std::move(*folder), parts.name);
+    return place;
 }
 
 // The failure of a read that found no memory for the content, with the reason the caller's
@@ -260,15 +173,12 @@ private:
     FileResult<CommitRoute> commitChecked(std::span<const std::uint8_t> content) {
         // A symbolic link stays a link: the folder of its target is held, and the file replaced
         // there. From here on every name is taken in that folder, never by path again.
-        FileResult<std::string> target = resolvedPath(m_path);
-        if (!target) {
-            return failureOf(std::move(target));
+        FileResult<posix::Place> place = posix::placeOf(m_path);
+        if (!place) {
+            return failureOf(std::move(place));
         }
-        const posix::PathParts parts = posix::splitPath(*target);
-        FileResult<posix::Folder> folder = posix::Folder::open(parts.folder, true);
-        if (!folder) {
-            return failureOf(std::move(folder));
-        }
+        const posix::Folder& folder = place->folder;
+        const std::string& name = place->name;
         const FileResult<struct stat> held = posix::statusOf(m_fd);
         if (!held) {
             return Unexpected(held.error());
@@ -276,7 +186,7 @@ private:
         // The name leads to the file, both in the held folder and as the user gave it: only then
         // is the file named the one patched.
         const auto leadsTo = [&](const struct stat& expected) {
-            const FileResult<struct stat> inFolder = folder->entry(parts.name);
+            const FileResult<struct stat> inFolder = folder.entry(name);
             struct stat byName {};
             return inFolder && posix::sameFile(*inFolder, expected) &&
                    ::stat(m_path.c_str(), &byName) == 0 && posix::sameFile(byName, expected);
@@ -287,7 +197,7 @@ private:
             return failure(0);
         }
         Expected<FileResult<void>, CannotKeep> replaced =
-            replaceThroughNewFile(m_fd, *held, *folder, parts.name, leadsTo, content);
+            replaceThroughNewFile(m_fd, *held, folder, name, leadsTo, content);
         if (replaced) {
             if (!*replaced) {
                 return failureOf(std::move(*replaced));
@@ -295,7 +205,7 @@ private:
             return CommitRoute::NewCopy;
         }
         FileResult<void> rewritten = posix::commitInPlace(
-            m_fd, *folder, parts.name, [&] { return leadsTo(*held); }, content, m_stopsUntilTold);
+            m_fd, folder, name, [&] { return leadsTo(*held); }, content, m_stopsUntilTold);
         if (!rewritten) {
             return failureOf(std::move(rewritten));
         }
@@ -384,11 +294,11 @@ private:
         if (path.empty()) {
             return failure(0);
         }
-        FileResult<OutputPlace> place = outputPlace(path);
+        FileResult<posix::Place> place = outputPlace(path);
         if (!place) {
             return failureOf(std::move(place));
         }
-        const std::optional<struct stat>& existing = place->existing;
+        const std::optional<struct stat>& existing = place->entry;
         // A file that is new gets what any new file in the folder gets: the umask's permissions,
         // or those of the folder's default ACL.
         FileResult<posix::NewFile> file = posix::NewFile::create(

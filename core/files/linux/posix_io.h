@@ -65,6 +65,8 @@ template <typename T>
 // The path only names it to the user.
 class Folder {
 public:
+    // Takes over fd, open on the folder that path names to the user.
+    Folder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     // The folder the path leads to; with noFollow, never through a link as its last part.
     [[nodiscard]] static FileResult<Folder> open(const std::string& path, bool noFollow);
     // The folder name inside this one, made first (private to the user) where it is missing.
@@ -85,8 +87,6 @@ public:
     [[nodiscard]] FileResult<void> sync() const;
 
 private:
-    Folder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
-
     int m_fd;
     std::string m_path;
 };
