@@ -24,18 +24,15 @@ namespace vexilon {
 namespace {
 
 // Of the fields a patch does not write as their texts stood, every text that holds no number,
-// with the value written for it, and every text that a bound rewrote in the store, one line each
-// on the error stream. A patch that failed may have failed before its bounds rewrote a text.
-void reportRewrites(const CliContext& context, const FieldRewrites& rewritten,
-                    const FieldStore& store) {
+// with the value written for it, and every text that a bound rewrote, one line each on the error
+// stream.
+void reportRewrites(const CliContext& context, const FieldRewrites& rewritten) {
     for (const RewrittenField& field : rewritten) {
         if (!holdsNumber(field.text)) {
-            context.err << tool::noNumberLine(field.id, field.text,
-                                              formatFieldValue(readFieldValue(store, field.id)))
-                        << '\n';
+            context.err << tool::noNumberLine(field.id, field.text, field.written) << '\n';
         }
-        if (field.text != store.text(field.id)) {
-            context.err << tool::boundedLine(field.id, field.text, store.text(field.id)) << '\n';
+        if (field.bounded) {
+            context.err << tool::boundedLine(field.id, field.text, field.written) << '\n';
         }
     }
 }
@@ -57,8 +54,7 @@ std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
     }
     // A failed patch has no outcome to tell its texts by; the store, which it left as it was,
     // tells what it would have written.
-    reportRewrites(context, committed ? committed->rewritten : fieldRewrites(rom.fields),
-                   rom.fields);
+    reportRewrites(context, committed ? committed->rewritten : fieldRewrites(rom.fields));
     if (!committed) {
         return std::nullopt;
     }
@@ -235,7 +231,7 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     if (!encoded) {
         context.report(textWithReason(encoded.error()));
     }
-    reportRewrites(context, rewritten, rom->fields);
+    reportRewrites(context, rewritten);
     if (!encoded) {
         return kExitFailure;
     }

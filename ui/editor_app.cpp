@@ -51,7 +51,6 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
         m_patched = true;
         m_rewritten = patch.rewritten;
         // The fields show what the file now holds: "abc" as the 0 it was written as.
-        m_edits.showWrittenTexts();
         m_edits.takePatched(m_rewritten);
         remarkAll();
     });
@@ -166,15 +165,13 @@ void EditorApp::connectSharing() {
     connectButton(kExportPatchButtonId, [this] {
         // The patch's bounds rewrite fields as "patch rom" does, and are told the same way; once
         // it is written, the fields show what it writes.
-        const FieldRewrites rewritten = fieldRewrites(m_store);
         m_host.startAction();
-        const bool written = m_sharing.exportPatch(m_clean);
-        if (written) {
-            m_edits.showWrittenTexts();
-            m_edits.takeRewritten(rewritten);
+        const std::optional<FieldRewrites> rewritten = m_sharing.exportPatch(m_clean);
+        if (rewritten) {
+            m_edits.takeRewritten(*rewritten);
         }
         remarkAll();
-        reportWithRewrites(written, rewritten,
+        reportWithRewrites(rewritten.has_value(), rewritten.value_or(FieldRewrites{}),
                            m_clean.active()
                                ? QStringLiteral(": the whole mod against %1").arg(m_clean.name())
                                : QString());

@@ -108,14 +108,16 @@ void FieldEdits::takeLoaded() {
 }
 
 void FieldEdits::takePatched(const FieldRewrites& rewritten) {
-    m_loaded = m_store.texts();
     m_rewrites = {};
     takeRewritten(rewritten);
+    m_loaded = m_store.texts();
 }
 
 void FieldEdits::takeRewritten(const FieldRewrites& rewritten) {
+    // The texts as the patch wrote them, which no step of the history sets.
     for (const RewrittenField& field : rewritten) {
         m_rewrites[indexOf(field.id)] = field;
+        m_store.setText(field.id, field.written);
     }
 }
 
@@ -135,25 +137,17 @@ std::string FieldEdits::writtenTextOf(FieldId id) const {
     return writtenText(m_store.text(id), fieldBound(id));
 }
 
-void FieldEdits::showWrittenTexts() {
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        std::string written = writtenTextOf(id);
-        if (written != m_store.text(id)) {
-            m_store.setText(id, std::move(written));
-        }
-    }
-}
-
 FieldMark FieldEdits::markOf(FieldId id) const {
     const std::string& text = m_store.text(id);
     // What the file holds is plain text already; so is what a load or a patch shows.
     if (text != loadedText(id)) {
-        const std::string written = writtenTextOf(id);
-        if (written != text) {
-            const Bound bound = fieldBound(id);
-            const std::int32_t value = parseFieldValue(text);
-            return value < bound.low || value > bound.high ? FieldMark::WillBeBounded
-                                                           : FieldMark::WillBeWritten;
+        switch (rewriteOf(text, fieldBound(id))) {
+        case TextRewrite::Bounded:
+            return FieldMark::WillBeBounded;
+        case TextRewrite::AsNumber:
+            return FieldMark::WillBeWritten;
+        case TextRewrite::None:
+            break;
         }
     }
     if (lastRewrite(id) != nullptr) {

@@ -46,11 +46,12 @@ public:
 
     // The fields now show what the file holds: nothing is edited, the history starts anew.
     void takeLoaded();
-    // A patch wrote every field into the file, and the fields show what it wrote; rewritten: the
-    // fields it did not write as their texts stood, told as bounded until edited.
+    // A patch wrote every field into the file: the fields it did not write as their texts stood
+    // (rewritten, from its outcome) now show what it wrote, told as bounded until edited, and
+    // every field is what the file holds.
     void takePatched(const FieldRewrites& rewritten);
-    // A patch was written elsewhere (export patch) and the fields show what it wrote: the ones
-    // it did not write as their texts stood are told as bounded, and an edit stays an edit.
+    // A patch was written elsewhere (export patch): the fields it did not write as their texts
+    // stood show what it wrote and are told as bounded, and an edit stays an edit.
     void takeRewritten(const FieldRewrites& rewritten);
 
     [[nodiscard]] bool hasUnpatchedEdits() const;
@@ -62,9 +63,6 @@ public:
     // The text a patch writes for the field's text now: the text itself when it is a plain number
     // inside the field's bound.
     [[nodiscard]] std::string writtenTextOf(FieldId id) const;
-    // Sets every field to the text a patch just wrote, as the file now holds it; no step of the
-    // history.
-    void showWrittenTexts();
     [[nodiscard]] const std::string& loadedText(FieldId id) const;
     // How the last patch rewrote the field's text: bounded, or written as the number it held in
     // another form; nullptr when it wrote the text as it stood (or the field was edited since).

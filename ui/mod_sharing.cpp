@@ -108,41 +108,45 @@ ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, Fie
     : m_window(window), m_dialogs(dialogs), m_host(host), m_store(store), m_edits(edits),
       m_state(state), m_files(files) {}
 
-bool ModSharing::exportPatch(const CleanRom& clean) {
+std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
     if (clean.active()) {
         return exportModPatch(clean);
     }
     // Asked for a name only when there is a patch to write there.
     if (!romLoadedFrom(m_state, m_host.pathText())) {
         showFlowMessage(m_host, messages::kNoRomLoaded);
-        return false;
+        return std::nullopt;
     }
     const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
                                      QStringLiteral("export patch"), patchKinds());
-    return output && vexilon::exportPatch(m_host, m_store, m_state, m_files,
-                                          output->path.toStdString(), output->kind);
+    if (!output) {
+        return std::nullopt;
+    }
+    Outcome<FieldRewrites> written = vexilon::exportPatch(m_host, m_store, m_state, m_files,
+                                                          output->path.toStdString(), output->kind);
+    return written ? std::optional(std::move(*written)) : std::nullopt;
 }
 
-bool ModSharing::exportModPatch(const CleanRom& clean) {
+std::optional<FieldRewrites> ModSharing::exportModPatch(const CleanRom& clean) {
     if (m_state.selected == nullptr) {
         showFlowMessage(m_host, messages::kNoRomLoaded);
-        return false;
+        return std::nullopt;
     }
     const auto output = chooseOutput(
         m_dialogs, &m_window, m_host.pathText(),
         QStringLiteral("export patch: the whole mod against %1").arg(clean.name()), patchKinds());
     if (!output) {
-        return false;
+        return std::nullopt;
     }
-    const Outcome<void> written =
+    Outcome<FieldRewrites> written =
         writeModPatch(m_files, m_store, clean.rom(), clean.path(), m_state.selected->revision,
                       m_host.pathText(), output->path.toStdString(), output->kind);
     if (!written) {
         showFailure(m_host, written.error());
-        return false;
+        return std::nullopt;
     }
     showFlowMessage(m_host, messages::kPatchExported);
-    return true;
+    return std::move(*written);
 }
 
 void ModSharing::exportStats() {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/files/file_service.h"
+#include "core/flows/field_rewrites.h"
 #include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
 #include "core/mods/mod_file.h"
 #include "core/rom/field_store.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace vexilon {
 
@@ -23,8 +26,9 @@ public:
                FieldEdits& edits, const RomState& state, FileService& files);
 
     // "export patch": the patch "patch rom" would apply, under a name the user chooses, or while
-    // a clean ROM is set the whole mod against it; true when it was written.
-    bool exportPatch(const CleanRom& clean);
+    // a clean ROM is set the whole mod against it. Once it is written, the fields it did not
+    // write as their texts stood; nothing when it was not.
+    std::optional<FieldRewrites> exportPatch(const CleanRom& clean);
     // "export stats": every field's text as JSON or CSV.
     void exportStats();
     // "import stats": the texts a stats document lists, or the values an IPS or BPS patch (known
@@ -34,7 +38,7 @@ public:
     QString importStats();
 
 private:
-    bool exportModPatch(const CleanRom& clean);
+    std::optional<FieldRewrites> exportModPatch(const CleanRom& clean);
     // The fields the file sets; a patch's are those it changes in the loaded ROM. A failure has
     // been shown.
     [[nodiscard]] Outcome<ModFields> fieldsOfFile(ModFile file);

@@ -8,13 +8,14 @@
 
 namespace vexilon {
 
-Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& files,
-                         const std::string& romPath, const std::string& output, PatchKind kind) {
+Outcome<FieldRewrites> writePatch(const FieldStore& store, const RomState& state,
+                                  FileService& files, const std::string& romPath,
+                                  const std::string& output, PatchKind kind) {
     if (isRomItself(files, output, romPath)) {
         return failed(Fault::WouldOverwriteRom);
     }
     if (Outcome<void> named = checkRomPath(files, romPath); !named) {
-        return named;
+        return Unexpected(std::move(named).error());
     }
     Outcome<PatchedContent> patched =
         makePatchedContent(store, state, files, romPath, RomHold::Shared);
@@ -35,18 +36,18 @@ Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& 
     if (FileResult<void> written = files.writeNewFile(output, *patch); !written) {
         return failed(Fault::CantWritePatch, std::move(written.error().reason));
     }
-    return {};
+    return std::move(patched->rewritten);
 }
 
-bool exportPatch(FlowHost& host, FieldStore& store, const RomState& state, FileService& files,
-                 const std::string& output, PatchKind kind) {
-    const Outcome<void> written = writePatch(store, state, files, host.pathText(), output, kind);
+Outcome<FieldRewrites> exportPatch(FlowHost& host, const FieldStore& store, const RomState& state,
+                                   FileService& files, const std::string& output, PatchKind kind) {
+    Outcome<FieldRewrites> written = writePatch(store, state, files, host.pathText(), output, kind);
     if (!written) {
         showFailure(host, written.error());
-        return false;
+    } else {
+        showFlowMessage(host, messages::kPatchExported);
     }
-    showFlowMessage(host, messages::kPatchExported);
-    return true;
+    return written;
 }
 
 } // namespace vexilon

@@ -2,6 +2,7 @@
 
 #include "core/files/file_service.h"
 #include "core/flows/failure.h"
+#include "core/flows/field_rewrites.h"
 #include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
 #include "core/patch/patch_kind.h"
@@ -16,14 +17,13 @@ namespace vexilon {
 // into output, whole or not at all. The ROM file is not touched, and the next "patch rom" still
 // compares it with the last load or patch. Fails with WouldOverwriteRom, NoPath, the faults of
 // makePatchedContent, NothingToExport when the patched content is the file's own, PatchNotMade or
-// CantWritePatch.
-[[nodiscard]] Outcome<void> writePatch(FieldStore& store, const RomState& state, FileService& files,
-                                       const std::string& romPath, const std::string& output,
-                                       PatchKind kind);
+// CantWritePatch. Gives the fields the patch does not write as their texts stand.
+[[nodiscard]] Outcome<FieldRewrites> writePatch(const FieldStore& store, const RomState& state,
+                                                FileService& files, const std::string& romPath,
+                                                const std::string& output, PatchKind kind);
 
-// The "export patch" action: writePatch of the ROM the path field names, and its message. True
-// when the patch was written.
-bool exportPatch(FlowHost& host, FieldStore& store, const RomState& state, FileService& files,
-                 const std::string& output, PatchKind kind);
+// The "export patch" action: writePatch of the ROM the path field names, and its message.
+Outcome<FieldRewrites> exportPatch(FlowHost& host, const FieldStore& store, const RomState& state,
+                                   FileService& files, const std::string& output, PatchKind kind);
 
 } // namespace vexilon

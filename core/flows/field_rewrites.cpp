@@ -3,9 +3,6 @@
 #include "core/rom/field_value.h"
 #include "core/tables/field_storage.h"
 
-#include <cstdint>
-#include <utility>
-
 namespace vexilon {
 
 FieldRewrites fieldRewrites(const FieldStore& store) {
@@ -13,11 +10,8 @@ FieldRewrites fieldRewrites(const FieldStore& store) {
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         const std::string& text = store.text(id);
         const Bound bound = fieldBound(id);
-        std::string written = writtenText(text, bound);
-        if (written != text) {
-            const std::int32_t value = parseFieldValue(text);
-            rewrites.push_back(
-                {id, text, std::move(written), value < bound.low || value > bound.high});
+        if (const TextRewrite rewrite = rewriteOf(text, bound); rewrite != TextRewrite::None) {
+            rewrites.push_back({id, text, writtenText(text, bound), rewrite == TextRewrite::Bounded});
         }
     }
     return rewrites;

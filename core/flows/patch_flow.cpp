@@ -24,7 +24,7 @@ Outcome<void> checkRomPath(FileService& files, const std::string& path) {
     return {};
 }
 
-Outcome<std::vector<std::uint8_t>> encodeFields(FieldStore& store, const AnchorSet& anchors,
+Outcome<std::vector<std::uint8_t>> encodeFields(const FieldStore& store, const AnchorSet& anchors,
                                                 const RomImage& image) {
     try {
         MemoryByteWriter writer(
@@ -36,7 +36,7 @@ Outcome<std::vector<std::uint8_t>> encodeFields(FieldStore& store, const AnchorS
     }
 }
 
-Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& state,
+Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomState& state,
                                            FileService& files, const std::string& path,
                                            RomHold hold) {
     if (!romLoadedFrom(state, path)) {
@@ -75,7 +75,7 @@ Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& st
     }
 }
 
-Outcome<CommittedPatch> commitPatch(FieldStore& store, RomState& state, FileService& files,
+Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, FileService& files,
                                     const std::string& path) {
     Outcome<PatchedContent> patched =
         makePatchedContent(store, state, files, path, RomHold::Exclusive);
@@ -83,7 +83,10 @@ Outcome<CommittedPatch> commitPatch(FieldStore& store, RomState& state, FileServ
         return Unexpected(std::move(patched).error());
     }
     try {
-        FileResult<CommitRoute> committed = patched->file->commit(patched->bytes);
+        // The image of the new content is made before the commit, so that once the file holds
+        // it nothing is left that can fail: the patch is made, and the state knows it.
+        RomImage written(std::move(patched->bytes));
+        FileResult<CommitRoute> committed = patched->file->commit(written.bytes());
         if (!committed) {
             FileError& error = committed.error();
             if (error.originalKeptIn.empty()) {
@@ -93,14 +96,14 @@ Outcome<CommittedPatch> commitPatch(FieldStore& store, RomState& state, FileServ
                                       std::move(error.reason), std::move(patched->file)});
         }
         // The next patch compares against what this one wrote.
-        state.image.emplace(std::move(patched->bytes));
+        state.image = std::move(written);
         return CommittedPatch{std::move(patched->rewritten), *committed};
     } catch (const std::exception&) {
         return failed(Fault::CantWriteRom);
     }
 }
 
-void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
+void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileService& files) {
     const std::string path = host.pathText();
     if (Outcome<void> named = checkRomPath(files, path); !named) {
         showFailure(host, named.error());

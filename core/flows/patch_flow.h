@@ -20,10 +20,10 @@ namespace vexilon {
 // Fails with NoPath.
 [[nodiscard]] Outcome<void> checkRomPath(FileService& files, const std::string& path);
 
-// The image with every field encoded into a copy of it. Bounds rewrite the texts of the fields
-// they hold in. Fails with CantWriteRom, since nothing reached a file.
+// The image with every field encoded into a copy of it; the texts stay as they are. Fails with
+// CantWriteRom, since nothing reached a file.
 [[nodiscard]] Outcome<std::vector<std::uint8_t>>
-encodeFields(FieldStore& store, const AnchorSet& anchors, const RomImage& image);
+encodeFields(const FieldStore& store, const AnchorSet& anchors, const RomImage& image);
 
 // How the ROM file is held while its patched content is made: alone for a commit to it, shared
 // with readers for a patch that goes elsewhere.
@@ -38,8 +38,8 @@ struct PatchedContent {
     std::vector<std::uint8_t> bytes;
     FieldRewrites rewritten; // the fields not written as their texts stood
 };
-[[nodiscard]] Outcome<PatchedContent> makePatchedContent(FieldStore& store, const RomState& state,
-                                                         FileService& files,
+[[nodiscard]] Outcome<PatchedContent> makePatchedContent(const FieldStore& store,
+                                                         const RomState& state, FileService& files,
                                                          const std::string& path, RomHold hold);
 
 // What a patch wrote: the fields it did not write as their texts stood, and how the file took it.
@@ -51,11 +51,11 @@ struct CommittedPatch {
 // Makes the patched content and commits it to the file as one; the state's image becomes what was
 // written, so the next patch compares against it. The file is closed before this returns, unless
 // only a kept copy holds its original content (OriginalKeptIn, the copy's path as the detail).
-[[nodiscard]] Outcome<CommittedPatch> commitPatch(FieldStore& store, RomState& state,
+[[nodiscard]] Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state,
                                                   FileService& files, const std::string& path);
 
 // The "patch rom" action: write every field into the file the path field names, all or nothing;
 // the host hears what was written through fieldsPatched.
-void patchRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);
+void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileService& files);
 
 } // namespace vexilon

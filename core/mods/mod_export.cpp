@@ -20,14 +20,15 @@ Outcome<void> checkCleanRevision(const LoadedRom& clean, const std::string& clea
                                   "; compare with a rom of the same revision"});
 }
 
-Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedRom& clean,
-                            const std::string& cleanPath, RomRevision loaded,
-                            const std::string& romPath, const std::string& output, PatchKind kind) {
+Outcome<FieldRewrites> writeModPatch(FileService& files, const FieldStore& store,
+                                     const LoadedRom& clean, const std::string& cleanPath,
+                                     RomRevision loaded, const std::string& romPath,
+                                     const std::string& output, PatchKind kind) {
     if (isRomItself(files, output, romPath) || isRomItself(files, output, cleanPath)) {
         return failed(Fault::WouldOverwriteRom);
     }
     if (Outcome<void> fits = checkCleanRevision(clean, cleanPath, loaded); !fits) {
-        return fits;
+        return Unexpected(std::move(fits).error());
     }
     const Outcome<std::vector<std::uint8_t>> patch = makeModPatch(kind, clean, store);
     if (!patch) {
@@ -36,7 +37,7 @@ Outcome<void> writeModPatch(FileService& files, FieldStore& store, const LoadedR
     if (FileResult<void> written = files.writeNewFile(output, *patch); !written) {
         return failed(Fault::CantWritePatch, std::move(written.error().reason));
     }
-    return {};
+    return fieldRewrites(store);
 }
 
 } // namespace vexilon

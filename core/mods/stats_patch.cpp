@@ -25,8 +25,7 @@ Outcome<std::vector<std::uint8_t>> patchTo(PatchKind kind, const RomImage& sourc
 
 Outcome<std::vector<std::uint8_t>> withStatsOf(const LoadedRom& a, const LoadedRom& b) {
     if (a.revision() != b.revision()) {
-        FieldStore valuesOfB = b.fields;
-        return encodeFields(valuesOfB, *a.anchors, a.image);
+        return encodeFields(b.fields, *a.anchors, a.image);
     }
     std::vector<std::uint8_t> bytes(a.image.bytes().begin(), a.image.bytes().end());
     const std::vector<bool> stats = statsBytesOf(*a.anchors);
@@ -45,7 +44,7 @@ Outcome<std::vector<std::uint8_t>> makeStatsPatch(PatchKind kind, const LoadedRo
 }
 
 Outcome<std::vector<std::uint8_t>> makeModPatch(PatchKind kind, const LoadedRom& clean,
-                                                FieldStore& fields) {
+                                                const FieldStore& fields) {
     return patchTo(kind, clean.image, encodeFields(fields, *clean.anchors, clean.image));
 }
 

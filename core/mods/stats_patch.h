@@ -22,10 +22,10 @@ namespace vexilon {
                                                                 const LoadedRom& b);
 
 // The patch from the clean ROM to "patch rom"'s result of every field encoded into it: the whole
-// mod, whatever was patched since, and no byte outside the clean ROM's stats. Bounds rewrite the
-// texts of the fields they hold in, as "patch rom" does. Fails as encodeFields, or with
+// mod, whatever was patched since, and no byte outside the clean ROM's stats. Values are bounded as
+// "patch rom" bounds them. Fails as encodeFields, or with
 // PatchNotMade.
 [[nodiscard]] Outcome<std::vector<std::uint8_t>>
-makeModPatch(PatchKind kind, const LoadedRom& clean, FieldStore& fields);
+makeModPatch(PatchKind kind, const LoadedRom& clean, const FieldStore& fields);
 
 } // namespace vexilon

@@ -94,9 +94,9 @@ EncodedBytes encodeBytes(Encoding encoding, std::int32_t value) noexcept {
     return {};
 }
 
-std::int32_t encodeValue(Encoding encoding, FieldStore& store, FieldId id, ByteWriter& writer) {
-    const std::int32_t value =
-        clampFieldValue(store, id, readFieldValue(store, id), boundOf(encoding));
+std::int32_t encodeValue(Encoding encoding, const FieldStore& store, FieldId id,
+                         ByteWriter& writer) {
+    const std::int32_t value = boundedValue(readFieldValue(store, id), boundOf(encoding));
     writer.writeBytes(encodeBytes(encoding, value).view());
     return value;
 }

@@ -45,8 +45,9 @@ struct EncodedBytes {
 // The bytes for a value that already lies inside the encoding's bound.
 [[nodiscard]] EncodedBytes encodeBytes(Encoding encoding, std::int32_t value) noexcept;
 
-// Reads the field's text once, bounds it (which may rewrite the text before any byte is written)
-// and writes the bytes at the writer's current position. Returns the bounded value.
-std::int32_t encodeValue(Encoding encoding, FieldStore& store, FieldId id, ByteWriter& writer);
+// Reads the field's text once, bounds its value and writes the bytes at the writer's current
+// position; the text stays as it is. Returns the bounded value.
+std::int32_t encodeValue(Encoding encoding, const FieldStore& store, FieldId id,
+                         ByteWriter& writer);
 
 } // namespace vexilon

@@ -9,8 +9,9 @@
 
 namespace vexilon {
 
-// The current text of every numeric field. Decoders set texts, encoders read them and a bound may
-// rewrite one; the window is a view of this store, kept current through the listener.
+// The current text of every numeric field. Decoders set texts and encoders read them; after a
+// load, only the user's edits and a finished patch change them. The window is a view of this
+// store, kept current through the listener.
 class FieldStore {
 public:
     using Listener = std::function<void(FieldId, const std::string&)>;

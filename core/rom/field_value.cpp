@@ -1,6 +1,5 @@
 #include "core/rom/field_value.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace vexilon {
@@ -80,24 +79,30 @@ std::string formatFieldValue(std::int32_t value) {
     return std::to_string(value);
 }
 
+std::int32_t boundedValue(std::int32_t value, Bound bound) noexcept {
+    if (value < bound.low) {
+        value = bound.low;
+    }
+    if (value > bound.high) {
+        value = bound.high;
+    }
+    return value;
+}
+
 std::string writtenText(std::string_view text, Bound bound) {
-    return formatFieldValue(std::clamp(parseFieldValue(text), bound.low, bound.high));
+    return formatFieldValue(boundedValue(parseFieldValue(text), bound));
+}
+
+TextRewrite rewriteOf(std::string_view text, Bound bound) {
+    const std::int32_t value = parseFieldValue(text);
+    if (value < bound.low || value > bound.high) {
+        return TextRewrite::Bounded;
+    }
+    return formatFieldValue(value) == text ? TextRewrite::None : TextRewrite::AsNumber;
 }
 
 std::int32_t readFieldValue(const FieldStore& store, FieldId id) {
     return parseFieldValue(store.text(id));
-}
-
-std::int32_t clampFieldValue(FieldStore& store, FieldId id, std::int32_t value, Bound bound) {
-    if (value < bound.low) {
-        value = bound.low;
-        store.setText(id, formatFieldValue(value));
-    }
-    if (value > bound.high) {
-        value = bound.high;
-        store.setText(id, formatFieldValue(value));
-    }
-    return value;
 }
 
 } // namespace vexilon

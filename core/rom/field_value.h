@@ -9,8 +9,8 @@
 
 namespace vexilon {
 
-// The inclusive range that an encoding can hold; a value outside it is moved to the nearer limit
-// before any byte is written, and the field then shows that limit.
+// The inclusive range that an encoding can hold; a value outside it is written as the nearer limit,
+// and the field shows that limit once the patch is written.
 struct Bound {
     std::int32_t low;
     std::int32_t high;
@@ -35,12 +35,16 @@ inline constexpr Bound kDigitTripleBound{0, 25599};
 
 [[nodiscard]] std::int32_t readFieldValue(const FieldStore& store, FieldId id);
 
+// The value moved to the nearer limit when it lies beyond the bound; the low limit is tested first.
+[[nodiscard]] std::int32_t boundedValue(std::int32_t value, Bound bound) noexcept;
+
 // What a patch writes for this text: its value held inside the bound, as decimal text. Equal to
 // the text when the text is a value inside the bound, written plainly.
 [[nodiscard]] std::string writtenText(std::string_view text, Bound bound);
 
-// The low limit is tested first. A value inside the bound leaves the field's text as typed.
-[[nodiscard]] std::int32_t clampFieldValue(FieldStore& store, FieldId id, std::int32_t value,
-                                           Bound bound);
+// How a patch writes a text: as it stands, as the number it holds in another form or none ("$1F"
+// as 31, "abc" as 0), or bounded to the nearer limit (390 in a byte as 255).
+enum class TextRewrite { None, AsNumber, Bounded };
+[[nodiscard]] TextRewrite rewriteOf(std::string_view text, Bound bound);
 
 } // namespace vexilon

@@ -41,7 +41,7 @@ void decodeArmorDamage(const RomImage& image, const AnchorSet& anchors, FieldSto
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeArmorDamage(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeArmorDamage(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

@@ -14,7 +14,7 @@ namespace vexilon {
 // Fields 148 to 207: ten rows of armor damage at levels L1 to L6, one packed BCD byte each; six
 // cells of the heavy-damage rows imply a hundreds digit 1.
 void decodeArmorDamage(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeArmorDamage(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeArmorDamage(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& armorDamageLayout() noexcept;
 

@@ -27,7 +27,7 @@ void decodeEnemyStats(const RomImage& image, const AnchorSet& anchors, FieldStor
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeEnemyStats(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeEnemyStats(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

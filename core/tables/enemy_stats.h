@@ -13,7 +13,7 @@ namespace vexilon {
 
 // Fields 271 to 277: five enemy values as digit pairs (units first) and two timers as packed BCD.
 void decodeEnemyStats(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeEnemyStats(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeEnemyStats(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& enemyStatsLayout() noexcept;
 

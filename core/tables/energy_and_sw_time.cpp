@@ -29,7 +29,7 @@ void decodeEnergyAndSwTime(const RomImage& image, const AnchorSet& anchors, Fiel
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeEnergyAndSwTime(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeEnergyAndSwTime(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

@@ -14,7 +14,7 @@ namespace vexilon {
 // Fields 208 to 219: the energy values and the special-weapon time limits at levels L1 to L6,
 // three digit bytes each, units first.
 void decodeEnergyAndSwTime(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeEnergyAndSwTime(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeEnergyAndSwTime(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& energyAndSwTimeLayout() noexcept;
 

@@ -35,7 +35,7 @@ void decodeFireLimits(const RomImage& image, const AnchorSet& anchors, FieldStor
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeFireLimits(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeFireLimits(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

@@ -14,7 +14,7 @@ namespace vexilon {
 // Fields 238 to 270: bullet maximum, autofire maximum and autofire speed of the first eleven
 // weapons, one plain byte each.
 void decodeFireLimits(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeFireLimits(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeFireLimits(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& fireLimitsLayout() noexcept;
 

@@ -29,7 +29,7 @@ void decodeHitTable(const RomImage& image, const AnchorSet& anchors, FieldStore&
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeHitTable(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeHitTable(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

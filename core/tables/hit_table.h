@@ -14,7 +14,7 @@ namespace vexilon {
 // Fields 220 to 237: three rows of hit values at levels L1 to L6, two digit bytes each, tens
 // first.
 void decodeHitTable(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeHitTable(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeHitTable(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& hitTableLayout() noexcept;
 

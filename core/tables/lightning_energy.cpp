@@ -54,9 +54,8 @@ void decodeLightningEnergy(const RomImage& image, const AnchorSet& anchors, Fiel
     store.setText(kLayout.field, formatFieldValue(static_cast<std::int32_t>(joinNibbles2(joined))));
 }
 
-void encodeLightningEnergy(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    const std::int32_t value =
-        clampFieldValue(store, kLayout.field, readFieldValue(store, kLayout.field), kLayout.bound);
+void encodeLightningEnergy(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+    const std::int32_t value = boundedValue(readFieldValue(store, kLayout.field), kLayout.bound);
     const Digits d = splitDigits(value);
     const std::array<std::int32_t, 3> digits{d.units, d.tens, d.hundreds};
     for (std::size_t i = 0; i < digits.size(); ++i) {

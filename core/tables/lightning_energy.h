@@ -52,7 +52,7 @@ struct LightningEnergyLayout {
 
 // Field 278, the energy the lightning weapon uses.
 void decodeLightningEnergy(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeLightningEnergy(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeLightningEnergy(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const LightningEnergyLayout& lightningEnergyLayout() noexcept;
 

@@ -44,7 +44,7 @@ void decodeLayout(const TableLayout& layout, const RomImage& image, const Anchor
     }
 }
 
-void encodeLayout(const TableLayout& layout, FieldStore& store, const AnchorSet& anchors,
+void encodeLayout(const TableLayout& layout, const FieldStore& store, const AnchorSet& anchors,
                   ByteWriter& writer) {
     // The bounded value of every field written so far, for the mirror sites that repeat it.
     std::array<std::int32_t, kFieldCount> written{};

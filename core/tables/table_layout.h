@@ -62,9 +62,9 @@ struct TableLayout {
 void decodeLayout(const TableLayout& layout, const RomImage& image, const AnchorSet& anchors,
                   FieldStore& store);
 
-// Reads each field's text once, bounds it (with write-back) and writes its bytes, in encode order;
+// Reads each field's text once, bounds its value and writes its bytes, in encode order;
 // mirror runs repeat the bytes just written for their fields, and gaps are written as 0.
-void encodeLayout(const TableLayout& layout, FieldStore& store, const AnchorSet& anchors,
+void encodeLayout(const TableLayout& layout, const FieldStore& store, const AnchorSet& anchors,
                   ByteWriter& writer);
 
 // The file offset distance bytes from the anchor (distance may be negative).

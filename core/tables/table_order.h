@@ -16,7 +16,7 @@
 namespace vexilon {
 
 using TableDecoder = void (*)(const RomImage&, const AnchorSet&, FieldStore&);
-using TableEncoder = void (*)(FieldStore&, const AnchorSet&, ByteWriter&);
+using TableEncoder = void (*)(const FieldStore&, const AnchorSet&, ByteWriter&);
 using TableLayoutOf = const TableLayout& (*)() noexcept;
 
 // One stat table: how a load reads it, how a patch writes it, and its runs; the lightning energy
@@ -51,7 +51,7 @@ inline void decodeAllTables(const RomImage& image, const AnchorSet& anchors, Fie
 }
 
 // Every field of the store into the writer's bytes, as a patch does, in the list's order.
-inline void encodeAllTables(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+inline void encodeAllTables(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     for (const StatTable& table : kStatTables) {
         table.encode(store, anchors, writer);
     }

@@ -37,7 +37,7 @@ void decodeTickSpeeds(const RomImage& image, const AnchorSet& anchors, FieldStor
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeTickSpeeds(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeTickSpeeds(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

@@ -11,7 +11,7 @@ namespace vexilon {
 // Fields 279 and 280: the energy and special tick speeds, plain bytes that the game keeps at four
 // and two places; the first place is read, all are written.
 void decodeTickSpeeds(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeTickSpeeds(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeTickSpeeds(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& tickSpeedsLayout() noexcept;
 

@@ -53,7 +53,7 @@ void decodeWeaponDamage(const RomImage& image, const AnchorSet& anchors, FieldSt
     decodeLayout(kLayout, image, anchors, store);
 }
 
-void encodeWeaponDamage(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
+void encodeWeaponDamage(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
     encodeLayout(kLayout, store, anchors, writer);
 }
 

@@ -14,7 +14,7 @@ namespace vexilon {
 
 // Fields 58 to 147: the damage of every weapon at levels L1 to L6, one plain byte each.
 void decodeWeaponDamage(const RomImage& image, const AnchorSet& anchors, FieldStore& store);
-void encodeWeaponDamage(FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
+void encodeWeaponDamage(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer);
 
 [[nodiscard]] const TableLayout& weaponDamageLayout() noexcept;
 

@@ -658,7 +658,8 @@ TEST(CommitUnderAFileSizeLimit, EveryWayOfWritingTheRomFailsWithItsReason) {
         }
         fs::create_directory(elsewhere / "state");
         const std::string stats = (elsewhere / "stats.json").string();
-        writeText(stats, R"({"fields": [{"id": 58, "value": 42}]})");
+        // 150 lies beyond the field's bound: the line that tells it stays, patch or no patch.
+        writeText(stats, R"({"fields": [{"id": 58, "value": 42}, {"id": 278, "value": 150}]})");
         // 100 blocks of 512 bytes: less than the ROM, more than the stats file.
         std::vector<std::string> args{
             "/bin/sh", "-c", "ulimit -f 100 && exec \"$@\"", "sh", VEXILON_STATS_BINARY, "apply",
@@ -675,7 +676,11 @@ TEST(CommitUnderAFileSizeLimit, EveryWayOfWritingTheRomFailsWithItsReason) {
 
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "vexilon-stats: " + message + " (File too large)\n");
+        const std::string bounded =
+            "bounded: field 278 (lightning energy use): \"150\" -> \"99\"\n";
+        const std::string failure = "vexilon-stats: " + message + " (File too large)\n";
+        // A new file is written after the lines about the fields, the ROM itself before them.
+        EXPECT_EQ(run.err, c.output != nullptr ? bounded + failure : failure + bounded);
         EXPECT_EQ(readFileBytes(rom), original);
         EXPECT_EQ(namesIn(dir.path()), names);
         EXPECT_EQ(filesUnder(elsewhere / "state"), 0) << "no backup is left";

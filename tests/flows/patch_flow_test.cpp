@@ -264,9 +264,12 @@ TEST(PatchFlow, TellsOfSuccessOnlyOnceTheFileIsClosedAndWithTheButtonDisabled) {
     EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
     EXPECT_TRUE(calls[3].enabled);
     EXPECT_FALSE(lockedDuringMessage);
-    // The bound's write-back stays in the field; the image is now what the patch wrote, and the
-    // selection is as loaded.
-    EXPECT_EQ(rig.store.text(278), "99");
+    // The field is as typed, and the outcome tells what the file holds for it; the image is now
+    // what the patch wrote, and the selection is as loaded.
+    EXPECT_EQ(rig.store.text(278), "150");
+    ASSERT_TRUE(rig.host.lastPatch());
+    ASSERT_EQ(rig.host.lastPatch()->rewritten.size(), 1u);
+    EXPECT_EQ(rig.host.lastPatch()->rewritten[0].written, "99");
     EXPECT_FALSE(std::ranges::equal(rig.state.image->bytes(), image));
     EXPECT_TRUE(std::ranges::equal(rig.state.image->bytes(), readFileBytes(path)));
     EXPECT_EQ(rig.state.selected, &kAnchorsRevisionA);
@@ -274,32 +277,23 @@ TEST(PatchFlow, TellsOfSuccessOnlyOnceTheFileIsClosedAndWithTheButtonDisabled) {
     EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
 }
 
-TEST(PatchFlow, ReadsEveryFieldOnceLightningFirstTicksLast) {
+// Encoding reads the texts and sets none: a bound shows in the outcome, never in the store.
+TEST(PatchFlow, SetsNoTextWhateverItBounds) {
     LoadedRig rig;
     rig.loadFirst();
-    // Below every bound, so each field's write-back shows when its encoder reads it.
+    // Below every bound, so every field is bounded.
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         rig.store.setText(id, "-1");
     }
-    std::vector<FieldId> order;
-    rig.store.setListener([&](FieldId id, const std::string&) { order.push_back(id); });
+    std::vector<FieldId> set;
+    rig.store.setListener([&](FieldId id, const std::string&) { set.push_back(id); });
 
     rig.patch();
 
-    std::vector<FieldId> expected{278};
-    for (FieldId id = 136; id <= 147; ++id) {
-        expected.push_back(id);
-    }
-    for (FieldId id = 58; id <= 135; ++id) {
-        expected.push_back(id);
-    }
-    for (FieldId id = 148; id <= 277; ++id) {
-        expected.push_back(id);
-    }
-    expected.push_back(279);
-    expected.push_back(280);
-    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(set.empty());
     EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomPatched, false)});
+    ASSERT_TRUE(rig.host.lastPatch());
+    EXPECT_EQ(rig.host.lastPatch()->rewritten.size(), static_cast<std::size_t>(kFieldCount));
 }
 
 TEST(PatchFlow, ASymlinkStaysALinkAndItsTargetIsPatched) {

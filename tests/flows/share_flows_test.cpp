@@ -33,8 +33,8 @@ struct EditedRig : FlowRig {
         host.clearCalls();
     }
 
-    void exportAs(const std::string& output, PatchKind kind) {
-        exportPatch(host, store, state, *files, output, kind);
+    Outcome<FieldRewrites> exportAs(const std::string& output, PatchKind kind) {
+        return exportPatch(host, store, state, *files, output, kind);
     }
 
     std::string rom;
@@ -51,12 +51,17 @@ TEST(ExportPatch, WritesWhatPatchRomWouldWriteAndLeavesTheRomAlone) {
         const FileSnapshot before = snapshotOf(rig.rom);
         const std::string output = (rig.dir / "mod.patch").string();
 
-        rig.exportAs(output, kind);
+        const Outcome<FieldRewrites> rewritten = rig.exportAs(output, kind);
 
         EXPECT_EQ(rig.messages(), std::vector{shown(messages::kPatchExported)});
         EXPECT_EQ(snapshotOf(rig.rom), before);
-        // The bound applies as in "patch rom", and the field shows it.
-        EXPECT_EQ(rig.store.text(58), "255");
+        // The bound applies as in "patch rom", and the outcome tells it; the field is as typed.
+        ASSERT_TRUE(rewritten);
+        ASSERT_EQ(rewritten->size(), 2u);
+        EXPECT_EQ((*rewritten)[0].written, "255");
+        EXPECT_TRUE((*rewritten)[0].bounded);
+        EXPECT_EQ((*rewritten)[1].written, "31");
+        EXPECT_EQ(rig.store.text(58), "300");
         // The button belongs to "patch rom", which did not run.
         EXPECT_TRUE(rig.host.patchEnabled());
         for (const HostCall& call : rig.host.calls()) {

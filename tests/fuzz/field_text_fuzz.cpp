@@ -1,6 +1,6 @@
 // Any text typed into a field: it parses to a number without fault, formats back to itself, and
-// every encoding bounds it, rewrites the text only when it was out of bounds, and writes bytes
-// that read back as the bounded value.
+// every encoding bounds it, leaves the text as typed, and writes bytes that read back as the
+// bounded value.
 #include "core/rom/byte_writer.h"
 #include "core/rom/encoding.h"
 #include "core/rom/field_store.h"
@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int e = 0; e <= static_cast<int>(Encoding::DigitTriple); ++e) {
         const auto encoding = static_cast<Encoding>(e);
         const Bound bound = boundOf(encoding);
-        const bool inside = value >= bound.low && value <= bound.high;
         FieldStore store;
         store.setText(kField, text);
         MemoryByteWriter writer(std::vector<std::uint8_t>(byteCount(encoding), 0xEE));
@@ -36,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t bounded = encodeValue(encoding, store, kField, writer);
 
         require(bounded == std::clamp(value, bound.low, bound.high), "the value is bounded");
-        require(store.text(kField) == (inside ? text : formatFieldValue(bounded)),
-                "the text is rewritten exactly when the value was out of bounds");
+        require(store.text(kField) == text, "the text stays as typed");
         require(vexilon::testing::writtenCount(writer) == byteCount(encoding),
                 "every byte is written once");
         require(decodeValue(encoding, RomImage(writer.bytes()), 0) == bounded,

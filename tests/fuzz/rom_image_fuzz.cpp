@@ -10,6 +10,7 @@
 #include "core/rom/field_value.h"
 #include "core/rom/little_endian.h"
 #include "core/rom/rom_revision.h"
+#include "core/tables/field_storage.h"
 #include "tests/fuzz/fuzz_require.h"
 #include "tests/support/memory_file_service.h"
 #include "tests/support/scripted_flow_host.h"
@@ -139,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RomState rereadState;
     require(view(files, reread, rereadState).empty(), "the patched ROM loads again");
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        require(parseFieldValue(reread.text(id)) == parseFieldValue(store.text(id)),
+        require(parseFieldValue(reread.text(id)) ==
+                    boundedValue(parseFieldValue(store.text(id)), fieldBound(id)),
                 "a view reads back every value the patch wrote");
     }
     require(patch(files, reread, rereadState) == std::vector{shown(messages::kRomPatched, false)},

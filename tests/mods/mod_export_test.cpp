@@ -23,7 +23,7 @@ TEST(ModExport, RefusesAgainstACleanRomOfTheOtherRevisionAndWritesNothing) {
     FieldStore store = romB.fields;
     testing::nudge(store, 58);
 
-    const Outcome<void> written =
+    const Outcome<FieldRewrites> written =
         writeModPatch(files, store, cleanA, "/mods/cleanA.nes", RomRevision::RevisionB,
                       "/mods/game.nes", "/mods/mod.ips", PatchKind::Ips);
     ASSERT_FALSE(written);

@@ -115,7 +115,7 @@ TEST_P(ModPatchTest, TurnsTheCleanRomIntoTheRomPatchedInRounds) {
     const Bytes applied =
         appliedApart(kind, clean, makeModPatch(kind, testing::loaded(clean), store));
     EXPECT_EQ(applied, secondRound);
-    EXPECT_EQ(store.text(278), "99");
+    EXPECT_EQ(store.text(278), "300") << "the text stays as typed";
     expectOnlyStatsChanged(clean, applied, anchors);
 }
 

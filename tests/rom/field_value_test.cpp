@@ -118,80 +118,79 @@ TEST(ReadFieldValue, ParsesTheFieldsCurrentText) {
     EXPECT_THROW(static_cast<void>(readFieldValue(store, 281)), std::out_of_range);
 }
 
-// The field's text before the call is kept unless the value was moved to a limit.
-constexpr std::string_view kTyped = " typed text";
-
-struct ClampCase {
+struct BoundCase {
     Bound bound;
     std::int32_t value;
     std::int32_t bounded;
-    std::optional<std::string> newText;
 };
 
-TEST(ClampFieldValue, MovesValuesToTheNearerLimitAndShowsIt) {
-    const ClampCase cases[] = {
-        {kByteBound, kMin, 0, "0"},
-        {kByteBound, -5, 0, "0"},
-        {kByteBound, -1, 0, "0"},
-        {kByteBound, 0, 0, std::nullopt},
-        {kByteBound, 255, 255, std::nullopt},
-        {kByteBound, 256, 255, "255"},
-        {kByteBound, 300, 255, "255"},
-        {kByteBound, kMax, 255, "255"},
-        {kTwoDigitBound, -5, 0, "0"},
-        {kTwoDigitBound, 0, 0, std::nullopt},
-        {kTwoDigitBound, 42, 42, std::nullopt},
-        {kTwoDigitBound, 99, 99, std::nullopt},
-        {kTwoDigitBound, 100, 99, "99"},
-        {kTwoDigitBound, kMax, 99, "99"},
-        {kHundredsBound, kMin, 100, "100"},
-        {kHundredsBound, 0, 100, "100"},
-        {kHundredsBound, 50, 100, "100"},
-        {kHundredsBound, 99, 100, "100"},
-        {kHundredsBound, 100, 100, std::nullopt},
-        {kHundredsBound, 150, 150, std::nullopt},
-        {kHundredsBound, 199, 199, std::nullopt},
-        {kHundredsBound, 200, 199, "199"},
-        {kHundredsBound, 250, 199, "199"},
-        {kDigitTripleBound, -1, 0, "0"},
-        {kDigitTripleBound, 0, 0, std::nullopt},
-        {kDigitTripleBound, 1234, 1234, std::nullopt},
-        {kDigitTripleBound, 25599, 25599, std::nullopt},
-        {kDigitTripleBound, 25600, 25599, "25599"},
-        {kDigitTripleBound, 30000, 25599, "25599"},
+TEST(BoundedValue, MovesValuesToTheNearerLimit) {
+    const BoundCase cases[] = {
+        {kByteBound, kMin, 0},
+        {kByteBound, -5, 0},
+        {kByteBound, -1, 0},
+        {kByteBound, 0, 0},
+        {kByteBound, 255, 255},
+        {kByteBound, 256, 255},
+        {kByteBound, 300, 255},
+        {kByteBound, kMax, 255},
+        {kTwoDigitBound, -5, 0},
+        {kTwoDigitBound, 0, 0},
+        {kTwoDigitBound, 42, 42},
+        {kTwoDigitBound, 99, 99},
+        {kTwoDigitBound, 100, 99},
+        {kTwoDigitBound, kMax, 99},
+        {kHundredsBound, kMin, 100},
+        {kHundredsBound, 0, 100},
+        {kHundredsBound, 50, 100},
+        {kHundredsBound, 99, 100},
+        {kHundredsBound, 100, 100},
+        {kHundredsBound, 150, 150},
+        {kHundredsBound, 199, 199},
+        {kHundredsBound, 200, 199},
+        {kHundredsBound, 250, 199},
+        {kDigitTripleBound, -1, 0},
+        {kDigitTripleBound, 0, 0},
+        {kDigitTripleBound, 1234, 1234},
+        {kDigitTripleBound, 25599, 25599},
+        {kDigitTripleBound, 25600, 25599},
+        {kDigitTripleBound, 30000, 25599},
     };
-    for (const ClampCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "bound " << c.bound.low << ".." << c.bound.high << ", value " << c.value);
-        FieldStore store;
-        store.setText(200, std::string(kTyped));
-        std::vector<std::pair<FieldId, std::string>> seen;
-        store.setListener(
-            [&](FieldId id, const std::string& text) { seen.emplace_back(id, text); });
-
-        EXPECT_EQ(clampFieldValue(store, 200, c.value, c.bound), c.bounded);
-
-        if (c.newText) {
-            EXPECT_EQ(store.text(200), *c.newText);
-            ASSERT_EQ(seen.size(), 1u);
-            EXPECT_EQ(seen[0].first, 200);
-            EXPECT_EQ(seen[0].second, *c.newText);
-        } else {
-            EXPECT_EQ(store.text(200), kTyped);
-            EXPECT_TRUE(seen.empty());
-        }
+    for (const BoundCase& c : cases) {
+        EXPECT_EQ(boundedValue(c.value, c.bound), c.bounded)
+            << "bound " << c.bound.low << ".." << c.bound.high << ", value " << c.value;
     }
 }
 
-// With the limits crossed the two tests both fire, which shows their order: the low limit first.
-TEST(ClampFieldValue, TestsTheLowLimitFirst) {
-    FieldStore store;
-    std::vector<std::string> seen;
-    store.setListener([&](FieldId, const std::string& text) { seen.push_back(text); });
+// With the limits crossed both tests fire, which shows their order: the low limit first.
+TEST(BoundedValue, TestsTheLowLimitFirst) {
+    EXPECT_EQ(boundedValue(0, Bound{20, 10}), 10);
+}
 
-    EXPECT_EQ(clampFieldValue(store, 100, 0, Bound{20, 10}), 10);
-    EXPECT_EQ(seen, (std::vector<std::string>{"20", "10"}));
-    EXPECT_EQ(store.text(100), "10");
+// A patch writes a text as it stands only when it is a value inside the bound written plainly;
+// a value beyond the bound is bounded, whatever form it was typed in.
+TEST(RewriteOf, TellsHowAPatchWritesTheText) {
+    const struct {
+        std::string_view text;
+        Bound bound;
+        TextRewrite rewrite;
+        std::string_view written;
+    } cases[] = {
+        {"42", kByteBound, TextRewrite::None, "42"},
+        {"0", kByteBound, TextRewrite::None, "0"},
+        {"$1F", kByteBound, TextRewrite::AsNumber, "31"},
+        {" 7", kByteBound, TextRewrite::AsNumber, "7"},
+        {"abc", kByteBound, TextRewrite::AsNumber, "0"},
+        {"", kByteBound, TextRewrite::AsNumber, "0"},
+        {"256", kByteBound, TextRewrite::Bounded, "255"},
+        {"-1", kByteBound, TextRewrite::Bounded, "0"},
+        {"abc", kHundredsBound, TextRewrite::Bounded, "100"},
+        {"$FF", kTwoDigitBound, TextRewrite::Bounded, "99"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rewriteOf(c.text, c.bound), c.rewrite) << '"' << c.text << '"';
+        EXPECT_EQ(writtenText(c.text, c.bound), c.written) << '"' << c.text << '"';
+    }
 }
 
 } // namespace

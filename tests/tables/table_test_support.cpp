@@ -1,9 +1,11 @@
 #include "tests/tables/table_test_support.h"
 
+#include "core/rom/field_value.h"
 #include "core/rom/little_endian.h"
 #include "core/tables/armor_damage.h"
 #include "core/tables/enemy_stats.h"
 #include "core/tables/energy_and_sw_time.h"
+#include "core/tables/field_storage.h"
 #include "core/tables/fire_limits.h"
 #include "core/tables/hit_table.h"
 #include "core/tables/lightning_energy.h"
@@ -221,8 +223,8 @@ void expectEncodes(const TableUnderTest& table, RomRevision revision,
         FieldStore store;
         fillWithZeroTexts(store);
         store.setText(c.field, std::string(c.typed));
-        std::vector<FieldId> rewritten;
-        store.setListener([&](FieldId id, const std::string&) { rewritten.push_back(id); });
+        std::vector<FieldId> setWhileEncoding;
+        store.setListener([&](FieldId id, const std::string&) { setWhileEncoding.push_back(id); });
 
         MemoryByteWriter writer(fixture.bytes());
         table.encode(store, anchors, writer);
@@ -240,10 +242,13 @@ void expectEncodes(const TableUnderTest& table, RomRevision revision,
         for (const std::size_t offset : offsets) {
             EXPECT_TRUE(writer.wasWritten(offset)) << "offset " << offset;
         }
-        EXPECT_EQ(store.text(c.field), c.textAfter);
-        const std::vector<FieldId> expectedRewrites =
-            c.textAfter == c.typed ? std::vector<FieldId>{} : std::vector<FieldId>{c.field};
-        EXPECT_EQ(rewritten, expectedRewrites);
+        // The text is what the user typed until a patch is written; the bytes hold what it
+        // writes for it.
+        EXPECT_EQ(store.text(c.field), c.typed);
+        if (c.textAfter != c.typed) {
+            EXPECT_EQ(writtenText(c.typed, fieldBound(c.field)), c.textAfter);
+        }
+        EXPECT_TRUE(setWhileEncoding.empty());
     }
 }
 

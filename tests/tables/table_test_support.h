@@ -28,7 +28,7 @@ void PrintTo(RomRevision revision, std::ostream* out);
 namespace vexilon::testing {
 
 using DecodeFn = void (*)(const RomImage&, const AnchorSet&, FieldStore&);
-using EncodeFn = void (*)(FieldStore&, const AnchorSet&, ByteWriter&);
+using EncodeFn = void (*)(const FieldStore&, const AnchorSet&, ByteWriter&);
 
 inline constexpr std::array<RomRevision, 2> kBothRevisions{RomRevision::RevisionA,
                                                            RomRevision::RevisionB};
@@ -95,6 +95,7 @@ struct EncodeCase {
     // The bytes that differ from zero, or that the case is about; every other byte the table
     // writes is expected to be 0.
     std::vector<PlacedBytes> written;
+    // What the field shows once the patch is written: the limit when bounded, else the text.
     std::string_view textAfter;
 };
 
@@ -111,7 +112,7 @@ void expectDecodes(const TableUnderTest& table, RomRevision revision,
                    std::span<const DecodeCase> cases);
 
 // Encodes from zero texts with one field typed and checks the whole written buffer, the set of
-// written offsets and which texts the encode rewrote.
+// written offsets, the text a patch writes for the typed one, and that no text was set.
 void expectEncodes(const TableUnderTest& table, RomRevision revision,
                    std::span<const EncodeCase> cases);
 
