@@ -1,3 +1,4 @@
+#include "core/files/process_streams.h"
 #include "ui/editor_app.h"
 #include "ui/startup_failure.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 
 int main(int argc, char* argv[]) {
+    vexilon::prepareWindowProcess();
     std::optional<QApplication> application;
     {
         const vexilon::StartupGuard guard;

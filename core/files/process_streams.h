@@ -18,4 +18,9 @@ void restoreStandardError(int saved);
 // console shows them as UTF-8.
 void prepareToolProcess();
 
+// Sets up the window's process before its first window. On Linux a write past the file size limit
+// fails with its reason, as in the tool, instead of SIGXFSZ ending the program and every edit not
+// yet patched with it.
+void prepareWindowProcess();
+
 } // namespace vexilon

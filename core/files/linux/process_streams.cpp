@@ -23,8 +23,20 @@ void restoreStandardError(int saved) {
     ::close(saved);
 }
 
-void prepareToolProcess() {
+namespace {
+
+void setFileSizeSignalAside() {
     (void)std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace
+
+void prepareToolProcess() {
+    setFileSizeSignalAside();
+}
+
+void prepareWindowProcess() {
+    setFileSizeSignalAside();
 }
 
 } // namespace vexilon

@@ -30,4 +30,7 @@ void prepareToolProcess() {
     (void)::_setmode(::_fileno(stdin), _O_BINARY);
 }
 
+// Windows has no file size limit that raises a signal.
+void prepareWindowProcess() {}
+
 } // namespace vexilon
