@@ -258,7 +258,7 @@ TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
                  rig.put("clean.nes", distinctRom(RomRevision::RevisionB).bytes());
              const Outcome<LoadedRom> clean = loadRom(*rig.files, cleanPath);
              ASSERT_TRUE(clean);
-             const Outcome<void> written =
+             const Outcome<FieldRewrites> written =
                  writeModPatch(*rig.files, rig.store, *clean, cleanPath, RomRevision::RevisionB,
                                rig.rom, out, PatchKind::Ips);
              // The window tells the outcome as the flows tell theirs.
