@@ -174,8 +174,8 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     if (!files) {
         return kExitUsage;
     }
-    const bool anyPatch =
-        std::ranges::any_of(*files, [](const ModFile& file) { return file.patch.has_value(); });
+    const bool anyPatch = std::any_of(files->begin(), files->end(),
+                                      [](const ModFile& file) { return file.patch.has_value(); });
 
     std::optional<LoadedRom> rom = loadReported(context, options.rom);
     if (!rom) {

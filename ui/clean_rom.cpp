@@ -1,6 +1,7 @@
 #include "ui/clean_rom.h"
 
 #include "core/files/document_files.h"
+#include "core/flows/field_tooltip.h"
 #include "core/mods/mod_export.h"
 #include "core/rom/field_value.h"
 
@@ -46,8 +47,8 @@ int CleanRom::differingCount(const FieldStore& store) const {
 }
 
 QString CleanRom::toolTipLine(FieldId id) const {
-    return QStringLiteral("clean ROM (%1): %2")
-        .arg(name(), QString::fromStdString(m_rom->fields.text(id)));
+    return QString::fromStdString(
+        cleanRomToolTipLine(name().toStdString(), m_rom->fields.text(id)));
 }
 
 } // namespace vexilon

@@ -1,5 +1,6 @@
 #include "ui/control_layout.h"
 
+#include "core/flows/action_names.h"
 #include "core/tables/field_labels.h"
 #include "ui/column_heading.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::array<ControlSpec, kControlCount> kControls{{
     {2, ControlKind::Label, 10, 10, 300, 20, "path to rom file"},
     {3, ControlKind::PathField, 10, 30, 300, 20, ""},
-    {4, ControlKind::PushButton, 315, 30, 50, 20, "view"},
+    {4, ControlKind::PushButton, 315, 30, 50, 20, actions::kView},
     {13, ControlKind::Label, 10, 80, 370, 20, HeadingText<headings::kWeaponDamage>::kText},
     {14, ControlKind::Label, 592, 80, 420, 20, HeadingText<headings::kArmorDamage>::kText},
     {15, ControlKind::Label, 592, 532, 420, 20, HeadingText<headings::kEnergyValues>::kText},
@@ -130,7 +131,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls{{
     {145, ControlKind::NumericField, 230, 546, 45, 20, ""},
     {146, ControlKind::NumericField, 280, 546, 45, 20, ""},
     {147, ControlKind::NumericField, 330, 546, 45, 20, ""},
-    {281, ControlKind::PushButton, 420, 20, 80, 30, "patch rom"},
+    {281, ControlKind::PushButton, 420, 20, 80, 30, actions::kPatchRom},
     {36, ControlKind::Label, 580, 102, 70, 20, kArmorRowLabels[0]},
     {148, ControlKind::NumericField, 650, 100, 45, 20, ""},
     {149, ControlKind::NumericField, 700, 100, 45, 20, ""},
@@ -296,10 +297,10 @@ constexpr bool everyControlFitsItsKind() {
 static_assert(everyControlFitsItsKind(), "every numeric field has exactly one spin box");
 
 constexpr std::array<ControlSpec, 4> kShareButtons{{
-    {kExportPatchButtonId, ControlKind::PushButton, 510, 20, 100, 30, "export patch"},
-    {kExportStatsButtonId, ControlKind::PushButton, 620, 20, 100, 30, "export stats"},
-    {kImportStatsButtonId, ControlKind::PushButton, 730, 20, 100, 30, "import stats"},
-    {kCompareButtonId, ControlKind::PushButton, 840, 20, 100, 30, "compare with"},
+    {kExportPatchButtonId, ControlKind::PushButton, 510, 20, 100, 30, actions::kExportPatch},
+    {kExportStatsButtonId, ControlKind::PushButton, 620, 20, 100, 30, actions::kExportStats},
+    {kImportStatsButtonId, ControlKind::PushButton, 730, 20, 100, 30, actions::kImportStats},
+    {kCompareButtonId, ControlKind::PushButton, 840, 20, 100, 30, actions::kCompareWith},
 }};
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/flows/action_names.h"
 #include "core/rom/field_id.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ struct ControlSpec {
     std::string_view text;
 };
 
-inline constexpr std::string_view kWindowTitle = "Vexilon stats editor";
+inline constexpr std::string_view kWindowTitle = actions::kEditorTitle;
 inline constexpr int kClientWidth = 1000;
 inline constexpr int kClientHeight = 700;
 

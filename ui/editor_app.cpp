@@ -405,31 +405,7 @@ QString fileNameOf(const std::string& path) {
 }
 
 QString rewritesOf(const FieldRewrites& rewritten) {
-    QStringList bounded;
-    QStringList written;
-    for (const RewrittenField& field : rewritten) {
-        const QString change = QStringLiteral("%1 %2 %3")
-                                   .arg(QString::fromStdString(fieldName(field.id)),
-                                        field.bounded ? QStringLiteral("to") : QStringLiteral("as"),
-                                        QString::fromStdString(field.written));
-        (field.bounded ? bounded : written).append(change);
-    }
-    // The first few by name, so that the line stays short.
-    constexpr qsizetype kNamed = 3;
-    const auto part = [](const QStringList& changes, const char* one, const char* many) {
-        if (changes.isEmpty()) {
-            return QString();
-        }
-        QString named = changes.mid(0, kNamed).join(QStringLiteral("; "));
-        if (changes.size() > kNamed) {
-            named += QStringLiteral(" and %1 more").arg(changes.size() - kNamed);
-        }
-        return QStringLiteral(", %1 %2: %3")
-            .arg(changes.size())
-            .arg(QString::fromUtf8(changes.size() == 1 ? one : many), named);
-    };
-    return part(bounded, "value bounded", "values bounded") +
-           part(written, "text written as a number", "texts written as numbers");
+    return QString::fromStdString(rewritesText(rewritten));
 }
 
 QString romPathArgument(const QStringList& arguments) {

@@ -26,7 +26,7 @@ Outcome<FieldRewrites> writePatch(const FieldStore& store, const RomState& state
     // from the file, so a patch by another program need not wait for this one's output.
     patched->file.reset();
     const std::span<const std::uint8_t> source = state.image->bytes();
-    if (std::ranges::equal(source, patched->bytes)) {
+    if (std::equal(source.begin(), source.end(), patched->bytes.begin(), patched->bytes.end())) {
         return failed(Fault::NothingToExport);
     }
     const MadePatch patch = makePatch(kind, source, patched->bytes);

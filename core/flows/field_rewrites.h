@@ -21,4 +21,8 @@ using FieldRewrites = std::vector<RewrittenField>;
 // Every field that a patch made of the store now would not write as its text stands, by number.
 [[nodiscard]] FieldRewrites fieldRewrites(const FieldStore& store);
 
+// What a written patch says of its rewrites after its message, the first few by name: ", 1 value
+// bounded: Weapon damage, normal, L1 to 99", then the texts written as numbers; empty for none.
+[[nodiscard]] std::string rewritesText(const FieldRewrites& rewritten);
+
 } // namespace vexilon

@@ -62,7 +62,7 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
         if (!bytes) {
             return failed(Fault::CantWriteRom, bytes.error().reason);
         }
-        if (!std::ranges::equal(*bytes, known)) {
+        if (!std::equal(bytes->begin(), bytes->end(), known.begin(), known.end())) {
             return failed(Fault::RomChanged);
         }
         FieldRewrites rewritten = fieldRewrites(store);

@@ -25,9 +25,10 @@ CombinedMods combineMods(std::span<const ModFields> inputs) {
         }
         combined.entries.push_back({id, given.back().text});
         const std::int32_t last = parseFieldValue(given.back().text);
-        const bool differ = std::ranges::any_of(given, [&](const FieldConflict::Given& earlier) {
-            return parseFieldValue(earlier.text) != last;
-        });
+        const bool differ =
+            std::any_of(given.begin(), given.end(), [&](const FieldConflict::Given& earlier) {
+                return parseFieldValue(earlier.text) != last;
+            });
         if (differ) {
             combined.conflicts.push_back({id, std::move(given)});
         }

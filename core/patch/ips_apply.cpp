@@ -1,6 +1,7 @@
 #include "core/patch/ips_patch.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <new>
 #include <optional>
@@ -23,7 +24,8 @@ public:
     [[nodiscard]] std::size_t left() const noexcept { return m_patch.size() - m_at; }
     [[nodiscard]] bool startsWith(std::string_view text) const noexcept {
         return left() >= text.size() &&
-               std::ranges::equal(text, m_patch.subspan(m_at, text.size()));
+               std::equal(text.begin(), text.end(),
+                          m_patch.begin() + static_cast<std::ptrdiff_t>(m_at));
     }
     void skip(std::size_t count) noexcept { m_at += count; }
     // A big-endian number of count bytes; the caller has checked that they are there.

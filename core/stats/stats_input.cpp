@@ -132,9 +132,10 @@ std::optional<StatsFormat> formatFromPath(std::string_view path) noexcept {
     }
     const std::string_view ending = path.substr(dot + 1);
     const auto endsAs = [ending](std::string_view name) {
-        return std::ranges::equal(ending, name, [](char a, char b) {
-            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-        });
+        return std::equal(
+            ending.begin(), ending.end(), name.begin(), name.end(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+            });
     };
     if (endsAs("json")) {
         return StatsFormat::Json;
