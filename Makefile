@@ -9,7 +9,7 @@ EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps configure build run test test-trixie bench install uninstall package clean windows \
-	test-windows
+	test-windows web test-web
 
 deps:
 	@scripts/install-deps
@@ -67,6 +67,12 @@ package: build
 # limit for the same work.
 bench: build
 	@for program in $(BUILD_DIR)/bench/vexilon_bench_*; do $$program || exit 1; done
+	@if [ -f $(WEB_DIR)/site/core.wasm ] && [ -d web/test/node_modules ] && \
+		command -v chromium >/dev/null; then \
+		node web/test/bench.mjs $(WEB_DIR); \
+	else \
+		echo "web: not measured; make test-web builds the page and what measures it"; \
+	fi
 
 # Both programs for 64-bit Windows and build/windows/vexilon-stats-editor-VERSION-windows-x64.zip,
 # cross-built with mingw against a Qt that the first run builds into ~/.cache. test-windows runs
@@ -78,6 +84,27 @@ windows:
 
 test-windows: build windows
 	@scripts/test-windows $(WINDOWS_PRESET) $(PRESET)
+
+# The page in the browser, the core built for WebAssembly with emscripten: build/web/site/ for a
+# static host, build/web/file/vexilon-stats-editor.html for a file:// URL. Emscripten's tools
+# run under node and look for Debian's node modules, which a node from elsewhere does not search.
+WEB_DIR := build/web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/install-deps --web
+	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_DIR)/cmake -G Ninja \
+		-DVEXILON_WERROR=$(if $(filter ci%,$(PRESET)),ON,OFF) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR)/cmake
+	@echo "The page is built. Open $(abspath $(WEB_DIR))/file/vexilon-stats-editor.html in a browser,"
+	@echo "or serve $(abspath $(WEB_DIR))/site/ from any static host, e.g.:"
+	@echo "    python3 -m http.server --bind 127.0.0.1 --directory $(WEB_DIR)/site 8000"
+	@echo "and open http://127.0.0.1:8000/"
+
+# The page in Debian's chromium, driven by puppeteer-core (web/test, pinned by its lock file),
+# its files compared with the tool's of $(BUILD_DIR).
+test-web: web build
+	@cd web/test && npm ci --no-audit --no-fund --loglevel=error
+	@ctest --test-dir $(BUILD_DIR) -L web --output-on-failure
 
 clean:
 	@rm -rf build

@@ -1,0 +1,280 @@
+// The page: lays out the core's blocks of fields, hands every edit and action to the core, and
+// shows what the core answers. It holds no rule of its own about fields, bounds or words.
+import { startCore } from './core_bridge.js';
+import { canWriteBack, download, rememberRomHandle, writeBack } from './save_file.js';
+
+const byId = (id) => document.getElementById(id);
+
+function button(text, name, action) {
+    const element = document.createElement('button');
+    element.type = 'button';
+    element.textContent = text;
+    element.name = name;
+    element.addEventListener('click', action);
+    return element;
+}
+
+function choice(name, options) {
+    const select = document.createElement('select');
+    select.name = name;
+    for (const [value, text] of options) {
+        select.append(new Option(text, value));
+    }
+    return select;
+}
+
+function fieldTable(section, inputs) {
+    const table = document.createElement('table');
+    const head = table.createTHead().insertRow();
+    const title = document.createElement('th');
+    title.textContent = section.heading;
+    title.scope = 'col';
+    head.append(title);
+    for (const text of section.heads) {
+        const cell = document.createElement('th');
+        cell.textContent = text;
+        cell.scope = 'col';
+        head.append(cell);
+    }
+    const body = table.createTBody();
+    for (const row of section.rows) {
+        const line = body.insertRow();
+        const label = document.createElement('th');
+        label.textContent = row.label;
+        label.scope = 'row';
+        line.append(label);
+        for (const id of row.cells) {
+            const cell = line.insertCell();
+            if (id === null) {
+                continue;
+            }
+            const input = document.createElement('input');
+            input.name = `field-${id}`;
+            input.dataset.id = id;
+            input.autocomplete = 'off';
+            input.spellcheck = false;
+            input.inputMode = 'numeric';
+            input.setAttribute('aria-label', `${section.heading} ${row.label} ${section.heads[row.cells.indexOf(id)] ?? ''}`.trim());
+            cell.append(input);
+            inputs.set(id, input);
+        }
+    }
+    return table;
+}
+
+function showMessage(message) {
+    const box = byId('message');
+    box.hidden = !message;
+    box.dataset.title = message?.title ?? '';
+    byId('message-title').textContent = message?.title ?? '';
+    byId('message-text').textContent = message?.text ?? '';
+}
+
+async function main() {
+    performance.mark('page-started');
+    const core = await startCore();
+    performance.mark('core-ready');
+    const layout = core.layout();
+    const inputs = new Map();
+    const fields = byId('fields');
+    for (const section of layout.sections) {
+        fields.append(fieldTable(section, inputs));
+    }
+
+    let view = null;
+    let pointed = null;
+    let tipped = null;
+    const showTip = (input) => {
+        if (tipped !== input) {
+            input.title = core.tip(Number(input.dataset.id));
+            tipped = input;
+        }
+    };
+    const point = (event) => {
+        if (event.target instanceof HTMLInputElement) {
+            pointed = event.target;
+            showTip(pointed);
+        }
+    };
+    const render = (next) => {
+        view = next;
+        for (const field of view.fields) {
+            const input = inputs.get(field.id);
+            if (input.value !== field.text) {
+                input.value = field.text;
+            }
+            input.className = `mark-${field.mark}${field.differs ? ' differs' : ''}`;
+        }
+        // A field's tooltip is made when it is pointed at or focused; the one in view is made anew.
+        tipped = null;
+        if (pointed !== null) {
+            showTip(pointed);
+        }
+        byId('status').textContent = view.status;
+        patchButton.disabled = !view.loaded;
+    };
+    // An action's answer: the fields and the status line, its message, and the file it wrote.
+    const answered = (answer) => {
+        render(answer.view);
+        showMessage(answer.message);
+        return answer;
+    };
+    const fileBytes = async (file) => new Uint8Array(await file.arrayBuffer());
+    const load = async (file, handle) => {
+        const answer = answered(core.load(file.name, await fileBytes(file)));
+        if (!answer.message) {
+            rememberRomHandle(handle);
+        }
+    };
+    const romFile = byId('rom-file');
+    const chooseRom = async () => {
+        if (typeof window.showOpenFilePicker !== 'function') {
+            romFile.click();
+            return;
+        }
+        let handle;
+        try {
+            [handle] = await window.showOpenFilePicker({
+                types: [{ description: 'rom file', accept: { 'application/octet-stream': ['.nes'] } }],
+            });
+        } catch (error) {
+            if (error.name === 'AbortError') {
+                return;
+            }
+            romFile.click();
+            return;
+        }
+        await load(await handle.getFile(), handle);
+    };
+    romFile.addEventListener('change', async () => {
+        if (romFile.files.length > 0) {
+            await load(romFile.files[0], null);
+            romFile.value = '';
+        }
+    });
+
+    const offer = (answer) => {
+        if (answer.output) {
+            download(answer.outputName, answer.output);
+        }
+    };
+    const patchRom = async () => {
+        const answer = answered(core.patch());
+        if (!answer.output) {
+            return;
+        }
+        if (canWriteBack()) {
+            try {
+                if (await writeBack(answer.output)) {
+                    return;
+                }
+            } catch {
+                // The file stays as it was; the patched ROM is offered as a download instead.
+            }
+            showMessage(layout.messages.cantWriteRom);
+        }
+        download(answer.outputName, answer.output);
+    };
+    const patchKind = choice('patch-kind', [['ips', 'IPS'], ['bps', 'BPS']]);
+    const statsFormat = choice('stats-format', [['json', 'JSON'], ['csv', 'CSV']]);
+    const exportPatch = () => offer(answered(core.exportPatch(patchKind.value)));
+    const readInto = (inputId, use) => {
+        const input = byId(inputId);
+        input.addEventListener('change', async () => {
+            if (input.files.length > 0) {
+                const file = input.files[0];
+                answered(use(file.name, await fileBytes(file)));
+                input.value = '';
+            }
+        });
+        return () => input.click();
+    };
+    const importStats = readInto('import-file', core.importStats);
+    const chooseClean = readInto('clean-file', core.compareWith);
+    const compare = () => {
+        if (!view.comparing) {
+            chooseClean();
+        } else if (window.confirm(view.stopQuestion)) {
+            render(core.stopComparing());
+        }
+    };
+
+    const { actions } = layout;
+    const patchButton = button(actions.patchRom, 'patch-rom', patchRom);
+    byId('actions').append(
+        button(actions.view, 'view', chooseRom),
+        patchButton,
+        button(actions.exportPatch, 'export-patch', exportPatch),
+        patchKind,
+        button(actions.exportStats, 'export-stats', () => offer(answered(core.exportStats(statsFormat.value)))),
+        statsFormat,
+        button(actions.importStats, 'import-stats', importStats),
+        button(actions.compareWith, 'compare-with', compare),
+    );
+
+    // Typing within one stay in a field is one step of the history, as in the window.
+    let stay = 0;
+    let typedIn = -1;
+    fields.addEventListener('focusin', (event) => {
+        stay += 1;
+        point(event);
+    });
+    fields.addEventListener('mouseover', point);
+    fields.addEventListener('input', (event) => {
+        const id = Number(event.target.dataset.id);
+        render(core.edit(id, event.target.value, typedIn === stay));
+        typedIn = stay;
+    });
+    const steps = { ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10 };
+    fields.addEventListener('keydown', (event) => {
+        if (event.key in steps && !event.ctrlKey && !event.altKey && !event.metaKey) {
+            event.preventDefault();
+            render(core.step(Number(event.target.dataset.id), steps[event.key]));
+            typedIn = -1;
+        }
+    });
+    const keys = {
+        z: () => render(core.undo()),
+        Z: () => render(core.redo()),
+        y: () => render(core.redo()),
+        R: () => render(core.revertAll()),
+        s: patchRom,
+        o: chooseRom,
+        e: exportPatch,
+    };
+    document.addEventListener('keydown', (event) => {
+        const action = (event.ctrlKey || event.metaKey) && !event.altKey ? keys[event.key] : undefined;
+        if (action) {
+            event.preventDefault();
+            typedIn = -1;
+            action();
+        }
+    });
+
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', async (event) => {
+        event.preventDefault();
+        const item = [...event.dataTransfer.items].find((entry) => entry.kind === 'file');
+        if (!item) {
+            return;
+        }
+        // The handle must be asked for while the drop is under way, before any wait.
+        const handlePromise = item.getAsFileSystemHandle?.();
+        const file = item.getAsFile();
+        const handle = await handlePromise?.catch(() => null);
+        await load(file, handle?.kind === 'file' ? handle : null);
+    });
+    window.addEventListener('beforeunload', (event) => {
+        if (view?.unpatched) {
+            event.preventDefault();
+            event.returnValue = '';
+        }
+    });
+
+    render(core.view());
+    document.title = layout.title;
+    document.body.dataset.ready = 'true';
+    performance.mark('fields-shown');
+}
+
+main();
