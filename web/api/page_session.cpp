@@ -124,12 +124,9 @@ void PageSession::takeRewritten(const FieldRewrites& rewritten) {
     }
 }
 
-void PageSession::showWrittenTexts() {
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        std::string written = writtenText(m_store.text(id), fieldBound(id));
-        if (written != m_store.text(id)) {
-            m_store.setText(id, std::move(written));
-        }
+void PageSession::showWrittenTexts(const FieldRewrites& rewritten) {
+    for (const RewrittenField& field : rewritten) {
+        m_store.setText(field.id, field.written);
     }
 }
 
@@ -213,7 +210,7 @@ ActionResult PageSession::patch() {
     if (!committed) {
         return failedWith(committed.error());
     }
-    showWrittenTexts();
+    showWrittenTexts(committed->rewritten);
     takeLoaded();
     takeRewritten(committed->rewritten);
     ActionResult result = told(messages::kRomPatched, std::string(messages::kRomPatched.text) +
@@ -230,20 +227,19 @@ ActionResult PageSession::exportPatch(PatchKind kind) {
     }
     const std::string name = outputName(kind == PatchKind::Ips ? ".ips" : ".bps");
     const std::string output = kOutputFolder + name;
-    // The patch's bounds rewrite fields as "patch rom" does, and are told the same way.
-    const FieldRewrites rewritten = fieldRewrites(m_store);
-    const Outcome<void> written =
+    const Outcome<FieldRewrites> written =
         m_clean ? writeModPatch(m_files, m_store, *m_clean, kCleanFolder + m_cleanName,
                                 m_state.selected->revision, m_state.selectedPath, output, kind)
                 : writePatch(m_store, m_state, m_files, m_state.selectedPath, output, kind);
     if (!written) {
         return failedWith(written.error());
     }
-    showWrittenTexts();
-    takeRewritten(rewritten);
+    // The patch's bounds rewrite fields as "patch rom" does, and are told the same way.
+    showWrittenTexts(*written);
+    takeRewritten(*written);
     const std::string about = m_clean ? ": the whole mod against " + m_cleanName : std::string();
-    return taking(told(messages::kPatchExported, std::string(messages::kPatchExported.text) +
-                                                     about + rewritesText(rewritten)),
+    return taking(told(messages::kPatchExported,
+                       std::string(messages::kPatchExported.text) + about + rewritesText(*written)),
                   name);
 }
 

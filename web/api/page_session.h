@@ -82,7 +82,8 @@ private:
     void apply(const std::vector<FieldId>& ids, const std::vector<std::string>& texts);
     void takeLoaded();
     void takeRewritten(const FieldRewrites& rewritten);
-    void showWrittenTexts();
+    // The texts a finished patch wrote in place of the fields' own.
+    void showWrittenTexts(const FieldRewrites& rewritten);
     [[nodiscard]] const std::string& loadedText(FieldId id) const;
     [[nodiscard]] ActionResult failedWith(const Failure& failure);
     [[nodiscard]] ActionResult told(const FlowMessage& message, std::string outcome = {});
