@@ -72,6 +72,7 @@ ordered_json view() {
             {"comparing", page.comparing()},
             {"stopQuestion", page.stopComparingQuestion()},
             {"unpatched", page.unpatchedCount()},
+            {"discardQuestion", page.discardQuestion()},
             {"fields", std::move(fields)}};
 }
 

@@ -384,6 +384,11 @@ int PageSession::unpatchedCount() const {
     return count;
 }
 
+std::string PageSession::discardQuestion() const {
+    return plural(static_cast<std::size_t>(unpatchedCount()), "field edited", "fields edited") +
+           ", not patched into " + m_romName + ".\nDiscard the edits?";
+}
+
 std::string PageSession::stopComparingQuestion() const {
     return "The fields are compared with the clean rom " + m_cleanName + ".\nStop comparing?";
 }

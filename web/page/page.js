@@ -121,6 +121,9 @@ async function main() {
     };
     const fileBytes = async (file) => new Uint8Array(await file.arrayBuffer());
     const load = async (file, handle) => {
+        if (view.unpatched > 0 && !window.confirm(view.discardQuestion)) {
+            return;
+        }
         const answer = answered(core.load(file.name, await fileBytes(file)));
         if (!answer.message) {
             rememberRomHandle(handle);

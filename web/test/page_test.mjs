@@ -326,6 +326,33 @@ describe('refusals', () => {
     });
 });
 
+describe('edits that are not patched', () => {
+    it('are discarded by another view only when the user says so', async () => {
+        const { page } = await openPage(`${server.origin}/`);
+        await loadRom(page, path.join(fixtures, 'rom-a.nes'));
+        await typeInto(page, 58, '99');
+        const answers = [false, true];
+        const asked = [];
+        page.on('dialog', async (dialog) => {
+            asked.push(dialog.message());
+            await (answers.shift() ? dialog.accept() : dialog.dismiss());
+        });
+        for (const kept of [true, false]) {
+            const before = asked.length;
+            await (await page.$('#rom-file')).uploadFile(path.join(fixtures, 'rom-b.nes'));
+            while (asked.length === before) {
+                await new Promise((resolve) => setTimeout(resolve, 20));
+            }
+            if (!kept) {
+                await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rom-b.nes'));
+            }
+            assert.match(await status(page), kept ? /^rom-a\.nes, revision A\n1 field edited/ : /^rom-b\.nes/);
+        }
+        assert.deepEqual(asked, Array(2).fill('1 field edited, not patched into rom-a.nes.\nDiscard the edits?'));
+        await page.close();
+    });
+});
+
 describe('writing back into the opened file', () => {
     // Chromium's file picker cannot be driven headless, and a real file's write permission
     // cannot be granted through the protocol; a picker that hands out a file of the page's
