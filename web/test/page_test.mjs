@@ -326,6 +326,28 @@ describe('refusals', () => {
     });
 });
 
+describe('the Content-Security-Policy', () => {
+    for (const [where, url] of [['from 127.0.0.1', () => `${server.origin}/`], ['from a file:// URL', () => pathToFileURL(filePage).href]]) {
+        it(`lets the page ${where} reach nothing but its own files`, async () => {
+            const { page } = await openPage(url());
+            // Another port of the same machine: nothing listens there, and nothing may be asked.
+            const refused = await page.evaluate(async () => {
+                const violations = [];
+                document.addEventListener('securitypolicyviolation', (event) => violations.push(event.violatedDirective));
+                try {
+                    await fetch('http://127.0.0.1:9/rom');
+                } catch {
+                    // refused, as it must be
+                }
+                await new Promise((resolve) => setTimeout(resolve, 50));
+                return violations;
+            });
+            assert.deepEqual(refused, ['connect-src']);
+            await page.close();
+        });
+    }
+});
+
 describe('edits that are not patched', () => {
     it('are discarded by another view only when the user says so', async () => {
         const { page } = await openPage(`${server.origin}/`);
