@@ -1,5 +1,7 @@
 #include "ui/status_line.h"
 
+#include "core/flows/status_words.h"
+
 #include <QPainter>
 
 namespace vexilon {
@@ -31,18 +33,11 @@ void StatusLine::setOutcome(const QString& outcome) {
 }
 
 QString StatusLine::fileLine() const {
-    if (m_name.isEmpty()) {
-        return QStringLiteral("no rom loaded");
-    }
-    return m_revision.isEmpty() ? m_name : QStringLiteral("%1, %2").arg(m_name, m_revision);
+    return QString::fromStdString(fileStatusLine(m_name.toStdString(), m_revision.toStdString()));
 }
 
 QString StatusLine::editsLine() const {
-    if (m_unpatched == 0) {
-        return QStringLiteral("no edits that are not patched");
-    }
-    return m_unpatched == 1 ? QStringLiteral("1 field edited, not patched")
-                            : QStringLiteral("%1 fields edited, not patched").arg(m_unpatched);
+    return QString::fromStdString(editsStatusLine(m_unpatched));
 }
 
 void StatusLine::setCleanComparison(int differing, const QString& cleanName) {
@@ -57,9 +52,7 @@ QString StatusLine::cleanLine() const {
     if (m_cleanName.isEmpty()) {
         return {};
     }
-    return m_differing == 1
-               ? QStringLiteral("1 field differs from %1").arg(m_cleanName)
-               : QStringLiteral("%1 fields differ from %2").arg(m_differing).arg(m_cleanName);
+    return QString::fromStdString(cleanStatusLine(m_differing, m_cleanName.toStdString()));
 }
 
 QString StatusLine::text() const {

@@ -5,6 +5,7 @@
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
+#include "core/flows/status_words.h"
 #include "core/mods/mod_export.h"
 #include "core/mods/mod_file.h"
 #include "core/mods/patch_fields.h"
@@ -394,24 +395,17 @@ std::string PageSession::stopComparingQuestion() const {
 }
 
 std::string PageSession::statusText() const {
-    std::string lines =
-        m_romName.empty()
-            ? "no rom loaded"
-            : m_romName + ", revision " + std::string(revisionName(m_state.selected->revision));
-    const int unpatched = unpatchedCount();
     int differing = 0;
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
         differing += differsFromClean(id) ? 1 : 0;
     }
-    lines +=
-        unpatched == 0
-            ? "\nno edits that are not patched"
-            : "\n" + plural(static_cast<std::size_t>(unpatched), "field edited", "fields edited") +
-                  ", not patched";
+    std::string lines = fileStatusLine(
+        m_romName, m_romName.empty()
+                       ? std::string()
+                       : "revision " + std::string(revisionName(m_state.selected->revision)));
+    lines += "\n" + editsStatusLine(unpatchedCount());
     if (m_clean) {
-        lines += "\n" +
-                 plural(static_cast<std::size_t>(differing), "field differs", "fields differ") +
-                 " from " + m_cleanName;
+        lines += "\n" + cleanStatusLine(differing, m_cleanName);
     }
     if (!m_outcome.empty()) {
         lines += "\n" + m_outcome;
