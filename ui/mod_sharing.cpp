@@ -3,6 +3,7 @@
 #include "core/flows/export_patch_flow.h"
 #include "core/flows/messages.h"
 #include "core/flows/stats_flows.h"
+#include "core/mods/import_words.h"
 #include "core/mods/mod_export.h"
 #include "core/mods/patch_fields.h"
 #include "core/rom/rom_revision.h"
@@ -88,17 +89,6 @@ std::optional<Output<Kind>> chooseOutput(Dialogs& dialogs, QWidget* parent,
     });
     const FileKind<Kind>& kind = chosen != kinds.end() ? *chosen : kinds.front();
     return Output<Kind>{choice.path + kind.ending, kind.kind};
-}
-
-// ", and 3 bytes outside the stats not taken", or nothing when the input changes none.
-QString notTaken(const ModFields& fields) {
-    const std::size_t outside = fields.bytesOutsideStats;
-    if (outside == 0) {
-        return {};
-    }
-    return QStringLiteral(", and %1 %2 outside the stats not taken")
-        .arg(outside)
-        .arg(outside == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
 }
 
 } // namespace
@@ -192,8 +182,12 @@ QString ModSharing::importStats() {
                          QStringLiteral(", nothing imported")
                    : QString();
     }
+    const std::optional<RomRevision> loaded =
+        m_state.selected != nullptr ? std::optional(m_state.selected->revision) : std::nullopt;
+    const QString done =
+        QString::fromStdString(importedText(*fields, name.toStdString(), revision, loaded));
     if (fields->entries.empty()) {
-        return QStringLiteral("no fields imported from %1").arg(name) + notTaken(*fields);
+        return done;
     }
     std::vector<FieldEdits::Change> changes;
     changes.reserve(fields->entries.size());
@@ -201,22 +195,6 @@ QString ModSharing::importStats() {
         changes.push_back({entry.id, entry.text});
     }
     m_edits.setTexts(changes, QStringLiteral("import stats"));
-    QString done = changes.size() == 1
-                       ? QStringLiteral("1 field imported from %1").arg(name)
-                       : QStringLiteral("%1 fields imported from %2").arg(changes.size()).arg(name);
-    done += notTaken(*fields);
-    if (fields->acrossFrom) {
-        done += QStringLiteral(", taken by id from revision %1")
-                    .arg(toQString(revisionName(*fields->acrossFrom)));
-    }
-    // The same numbers name the same fields in both revisions, so a document of the other one
-    // still imports; the user is told.
-    if (revision && m_state.selected != nullptr &&
-        *revision != revisionName(m_state.selected->revision)) {
-        done += QStringLiteral(", whose revision %1 differs from the loaded rom's %2")
-                    .arg(QString::fromStdString(*revision),
-                         toQString(revisionName(m_state.selected->revision)));
-    }
     return done;
 }
 

@@ -81,6 +81,9 @@ const char* outcome(ActionResult result) {
     if (result.message) {
         json["message"] = {{"title", result.message->title}, {"text", result.message->text}};
     }
+    if (result.question) {
+        json["question"] = *result.question;
+    }
     json["outputName"] = result.outputName;
     json["outputSize"] = result.output.size();
     lastOutput() = std::move(result.output);
@@ -181,9 +184,12 @@ EMSCRIPTEN_KEEPALIVE const char* vx_export_stats(int format) {
                                                      : vexilon::StatsFormat::Csv));
 }
 
+// across: 1 takes the fields of a patch made for the other revision by id, as the user agreed.
 EMSCRIPTEN_KEEPALIVE const char* vx_import(const char* name, const std::uint8_t* bytes,
-                                           std::size_t size) {
-    return outcome(session().importStats(name, bytesOf(bytes, size)));
+                                           std::size_t size, int across) {
+    return outcome(session().importStats(name, bytesOf(bytes, size),
+                                         across != 0 ? vexilon::AcrossRevisions::TakeFields
+                                                     : vexilon::AcrossRevisions::Refuse));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vx_compare(const char* name, const std::uint8_t* bytes,

@@ -6,6 +6,7 @@
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
 #include "core/flows/status_words.h"
+#include "core/mods/import_words.h"
 #include "core/mods/mod_export.h"
 #include "core/mods/mod_file.h"
 #include "core/mods/patch_fields.h"
@@ -32,15 +33,6 @@ const std::string kOutputFolder = "output/";
 
 [[nodiscard]] std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// ", and 3 bytes outside the stats not taken", or nothing when the input changes none.
-[[nodiscard]] std::string notTaken(const ModFields& fields) {
-    if (fields.bytesOutsideStats == 0) {
-        return {};
-    }
-    return ", and " + plural(fields.bytesOutsideStats, "byte", "bytes") +
-           " outside the stats not taken";
 }
 
 } // namespace
@@ -257,7 +249,8 @@ ActionResult PageSession::exportStats(StatsFormat format) {
     return taking(told(messages::kStatsExported), name);
 }
 
-ActionResult PageSession::importStats(const std::string& name, std::vector<std::uint8_t> bytes) {
+ActionResult PageSession::importStats(const std::string& name, std::vector<std::uint8_t> bytes,
+                                      AcrossRevisions across) {
     const std::string path = kInputFolder + name;
     m_files.put(path, std::move(bytes));
     Outcome<ModFile> file = readModFile(m_files, path, std::nullopt, name);
@@ -273,15 +266,21 @@ ActionResult PageSession::importStats(const std::string& name, std::vector<std::
             return noRomLoaded();
         }
         Outcome<LoadedRom> rom = loadImage(*m_state.image);
-        fields = rom ? fieldsOfModFile(std::move(*file), *rom) : Unexpected(rom.error());
+        fields = rom ? fieldsOfModFile(std::move(*file), *rom, across) : Unexpected(rom.error());
         if (!fields) {
             const std::string text = patchFaultText(fields.error(), name);
             m_outcome = text;
-            return {PageMessage{std::string(messages::kPatchTitle), text}, {}, {}};
+            ActionResult result{PageMessage{std::string(messages::kPatchTitle), text}, {}, {}};
+            if (fields.error().fault == Fault::PatchOfOtherRevision) {
+                result.question = text + "\n" + takeAcrossQuestion(m_state.selected->revision);
+            }
+            return result;
         }
     }
+    m_outcome = importedText(*fields, name, revision,
+                             m_state.selected != nullptr ? std::optional(m_state.selected->revision)
+                                                         : std::nullopt);
     if (fields->entries.empty()) {
-        m_outcome = "no fields imported from " + name + notTaken(*fields);
         return {};
     }
     Step step;
@@ -291,15 +290,6 @@ ActionResult PageSession::importStats(const std::string& name, std::vector<std::
         step.after.push_back(entry.text);
     }
     push(std::move(step));
-    m_outcome = plural(fields->entries.size(), "field", "fields") + " imported from " + name +
-                notTaken(*fields);
-    // The same numbers name the same fields in both revisions, so a document of the other one
-    // still imports; the user is told.
-    if (revision && m_state.selected != nullptr &&
-        *revision != revisionName(m_state.selected->revision)) {
-        m_outcome += ", whose revision " + *revision + " differs from the loaded rom's " +
-                     std::string(revisionName(m_state.selected->revision));
-    }
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "core/flows/field_rewrites.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/rom_state.h"
+#include "core/mods/patch_place.h"
 #include "core/patch/patch_kind.h"
 #include "core/rom/field_store.h"
 #include "core/stats/stats_input.h"
@@ -32,6 +33,9 @@ struct ActionResult {
     std::optional<PageMessage> message;
     std::string outputName;
     std::vector<std::uint8_t> output;
+    // A question the page asks before it tries the action again with the user's yes: a patch
+    // made for the other revision, whose fields may be taken by id.
+    std::optional<std::string> question{};
 };
 
 // Everything the page edits: the loaded ROM and its fields, the edits and their history, the clean
@@ -52,7 +56,8 @@ public:
     ActionResult patch();
     ActionResult exportPatch(PatchKind kind);
     ActionResult exportStats(StatsFormat format);
-    ActionResult importStats(const std::string& name, std::vector<std::uint8_t> bytes);
+    ActionResult importStats(const std::string& name, std::vector<std::uint8_t> bytes,
+                             AcrossRevisions across = AcrossRevisions::Refuse);
     ActionResult compareWith(const std::string& name, std::vector<std::uint8_t> bytes);
     void stopComparing();
 

@@ -33,9 +33,9 @@ export async function startCore() {
         }
         return answer;
     };
-    const withFile = (call) => (name, bytes) =>
+    const withFile = (call) => (name, bytes, ...more) =>
         withText(name, (namePointer) =>
-            withBytes(bytes, (bytesPointer, size) => outcome(call(namePointer, bytesPointer, size))));
+            withBytes(bytes, (bytesPointer, size) => outcome(call(namePointer, bytesPointer, size, ...more))));
     return {
         layout: () => text(core._vx_layout()),
         view: () => text(core._vx_view()),
@@ -50,7 +50,8 @@ export async function startCore() {
         patch: () => outcome(core._vx_patch()),
         exportPatch: (kind) => outcome(core._vx_export_patch(kind === 'bps' ? 1 : 0)),
         exportStats: (format) => outcome(core._vx_export_stats(format === 'csv' ? 1 : 0)),
-        importStats: withFile(core._vx_import),
+        // across: take a patch made for the other revision by id, as the user agreed.
+        importStats: (name, bytes, across = false) => withFile(core._vx_import)(name, bytes, across ? 1 : 0),
         compareWith: withFile(core._vx_compare),
         stopComparing: () => text(core._vx_stop_comparing()),
     };

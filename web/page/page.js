@@ -192,7 +192,12 @@ async function main() {
         });
         return () => input.click();
     };
-    const importStats = readInto('import-file', core.importStats);
+    const importStats = readInto('import-file', (name, bytes) => {
+        const answer = core.importStats(name, bytes);
+        return answer.question && window.confirm(answer.question)
+            ? core.importStats(name, bytes, true)
+            : answer;
+    });
     const chooseClean = readInto('clean-file', core.compareWith);
     const compare = () => {
         if (!view.comparing) {

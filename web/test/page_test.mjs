@@ -220,11 +220,14 @@ const ownFile = (url) => {
             '/core.js', '/core.wasm', '/icon.svg'].includes(parsed.pathname);
 };
 
+// What the page made of each revision's ROM, for the tests that take it across.
+const madeFor = { a: {}, b: {} };
+
 for (const revision of ['a', 'b']) {
     describe(`revision ${revision.toUpperCase()}`, () => {
         const rom = path.join(fixtures, `rom-${revision}.nes`);
         const expected = path.join(work, `expected-${revision}`);
-        const made = {};
+        const made = madeFor[revision];
         let edits;
 
         it('loads, takes keyboard edits, exports both patches and patches as the tool does', async () => {
@@ -311,6 +314,36 @@ for (const revision of ['a', 'b']) {
         });
     });
 }
+
+describe('a patch made for the other revision', () => {
+    it('is refused, or its fields taken by id when the user agrees, as the tool takes them', async () => {
+        const { page } = await openPage(`${server.origin}/`);
+        const rom = path.join(fixtures, 'rom-b.nes');
+        await loadRom(page, rom);
+        const mod = path.join(work, 'across', 'mod-a.ips');
+        await mkdir(path.dirname(mod), { recursive: true });
+        await writeFile(mod, madeFor.a.ips.bytes);
+        const answers = [false, true];
+        const asked = [];
+        page.on('dialog', async (dialog) => {
+            asked.push(dialog.message());
+            await (answers.shift() ? dialog.accept() : dialog.dismiss());
+        });
+        await chooseFile(page, 'import-file', mod);
+        await page.waitForFunction(() => !document.getElementById('message').hidden);
+        assert.match(await message(page), /^error mod-a\.ips: /);
+        assert.match(await status(page), /\nno edits that are not patched\nmod-a\.ips: /);
+        await chooseFile(page, 'import-file', mod);
+        await page.waitForFunction(() => /taken by id from revision A/.test(document.getElementById('status').textContent));
+        assert.equal(asked.length, 2);
+        assert.match(asked[0], /^mod-a\.ips: .*\nTake its fields by id into revision B\? /s);
+        const patched = await download(page, () => page.click('button[name="patch-rom"]'));
+        const expected = path.join(work, 'across', 'expected.nes');
+        vexilonStats('apply', rom, mod, '--across-revisions', '-o', expected);
+        assert.ok(patched.bytes.equals(await readFile(expected)), 'the fields taken are the tool\'s');
+        await page.close();
+    });
+});
 
 describe('refusals', () => {
     it('says "Unknown ROM" of a file that is no ROM of the game, and "no rom loaded" before a load', async () => {
