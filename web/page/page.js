@@ -234,7 +234,32 @@ async function main() {
         typedIn = stay;
     });
     const steps = { ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10 };
+    // Alt and an arrow key: the neighbouring field of the block, as in the window.
+    const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
+    const neighbour = (input, [down, right]) => {
+        const cell = input.closest('td');
+        const rows = [...cell.closest('tbody').rows];
+        let row = rows.indexOf(cell.parentElement);
+        let column = cell.cellIndex;
+        for (;;) {
+            row += down;
+            column += right;
+            const next = rows[row]?.cells[column];
+            if (!next || column < 1) {
+                return null;
+            }
+            const target = next.querySelector('input');
+            if (target) {
+                return target;
+            }
+        }
+    };
     fields.addEventListener('keydown', (event) => {
+        if (event.altKey && event.key in moves) {
+            event.preventDefault();
+            neighbour(event.target, moves[event.key])?.focus();
+            return;
+        }
         if (event.key in steps && !event.ctrlKey && !event.altKey && !event.metaKey) {
             event.preventDefault();
             render(core.step(Number(event.target.dataset.id), steps[event.key]));

@@ -179,6 +179,12 @@ async function editThroughKeyboard(page) {
     assert.equal(await fieldValue(page, 61), before, 'Ctrl+Z undoes the typing');
     await withControl(page, 'KeyZ', true);
     assert.equal(await fieldValue(page, 61), '5', 'Ctrl+Shift+Z redoes it');
+    // Alt and an arrow key reach the neighbouring field.
+    await page.click('input[name="field-149"]');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.up('Alt');
+    assert.equal(await page.evaluate(() => document.activeElement.name), `field-${kSteppedField - 2}`);
     await page.click(`input[name="field-${kSteppedField}"]`);
     for (const key of kStepKeys) {
         await page.keyboard.press(key);
