@@ -410,6 +410,15 @@ describe('edits that are not patched', () => {
             assert.match(await status(page), kept ? /^rom-a\.nes, revision A\n1 field edited/ : /^rom-b\.nes/);
         }
         assert.deepEqual(asked, Array(2).fill('1 field edited, not patched into rom-a.nes.\nDiscard the edits?'));
+        // Ctrl+Shift+R reverts every edit in one step, which Ctrl+Z undoes.
+        const loaded = [await fieldValue(page, 58), await fieldValue(page, 59)];
+        await typeInto(page, 58, '1');
+        await typeInto(page, 59, '2');
+        await withControl(page, 'KeyR', true);
+        assert.deepEqual([await fieldValue(page, 58), await fieldValue(page, 59)], loaded);
+        assert.match(await status(page), /\nno edits that are not patched/);
+        await withControl(page, 'KeyZ');
+        assert.deepEqual([await fieldValue(page, 58), await fieldValue(page, 59)], ['1', '2']);
         await page.close();
     });
 });
