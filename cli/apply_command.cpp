@@ -97,6 +97,9 @@ void reportInputFault(const CliContext& context, const std::string& path, const 
     case Fault::StatsMalformed:
         context.report(failure.detail);
         break;
+    case Fault::CantAllocate:
+        context.report(tool::kOutOfMemory);
+        break;
     default:
         reportPatchFault(context, path, failure);
         break;
@@ -129,8 +132,9 @@ void listBytesNotApplied(const CliContext& context, const std::vector<ModFields>
     }
 }
 
-// The inputs read before the ROM, so that a bad document is told before anything is loaded.
-std::optional<std::vector<ModFile>> readInputs(const ApplyOptions& options,
+// The inputs read before the ROM, so that a bad document is told before anything is loaded; or
+// the exit code once its fault is told: a bad input's, or a failure's when memory ran short.
+Expected<std::vector<ModFile>, int> readInputs(const ApplyOptions& options,
                                                const CliContext& context) {
     const std::optional<StatsFormat> format =
         options.format.empty() ? std::nullopt : formatFromName(options.format);
@@ -139,7 +143,8 @@ std::optional<std::vector<ModFile>> readInputs(const ApplyOptions& options,
         Outcome<ModFile> file = readModFile(context.files, path, format, path);
         if (!file) {
             reportInputFault(context, path, file.error());
-            return std::nullopt;
+            return Unexpected(file.error().fault == Fault::CantAllocate ? kExitFailure
+                                                                        : kExitUsage);
         }
         files.push_back(std::move(*file));
     }
@@ -170,9 +175,9 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     if (!outputsAreApart(options, context)) {
         return kExitUsage;
     }
-    std::optional<std::vector<ModFile>> files = readInputs(options, context);
+    Expected<std::vector<ModFile>, int> files = readInputs(options, context);
     if (!files) {
-        return kExitUsage;
+        return files.error();
     }
     const bool anyPatch = std::any_of(files->begin(), files->end(),
                                       [](const ModFile& file) { return file.patch.has_value(); });

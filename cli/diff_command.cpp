@@ -95,6 +95,10 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         return kTrouble;
     }
     GivenFile second = givenFileOf(context.files, options.romB);
+    if (!second && second.error().fault == FileFault::NoMemory) {
+        context.report(tool::kOutOfMemory);
+        return kTrouble;
+    }
     const bool patch = isPatch(second);
     if (patch && (!options.ips.empty() || !options.bps.empty())) {
         nameTheFile(context, options.romB, tool::kSecondIsPatchAlready);

@@ -31,19 +31,6 @@ std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom&
     return std::move(*patched);
 }
 
-std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
-                                     const std::string& patchPath, AcrossRevisions across) {
-    const FileResult<std::vector<std::uint8_t>> patch =
-        readDocument(context.files, patchPath, kMaxPatchFileSize);
-    if (!patch) {
-        context.report(patch.error().fault == FileFault::TooLarge
-                           ? tool::aboutFile(patchPath, tool::kLargerThanAnyPatch)
-                           : tool::aboutFile(patchPath, tool::kCantReadFile, patch.error().reason));
-        return std::nullopt;
-    }
-    return loadPatched(context, rom, patchPath, *patch, across);
-}
-
 Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::string& romPath,
                                        const std::string& patchPath, AcrossRevisions across) {
     std::optional<LoadedRom> rom = loadReported(context, romPath);
@@ -53,7 +40,23 @@ Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::str
     if (patchPath.empty()) {
         return std::move(*rom);
     }
-    std::optional<LoadedRom> patched = loadPatched(context, *rom, patchPath, across);
+    const FileResult<std::vector<std::uint8_t>> patch =
+        readDocument(context.files, patchPath, kMaxPatchFileSize);
+    if (!patch) {
+        switch (patch.error().fault) {
+        case FileFault::NoMemory:
+            context.report(tool::kOutOfMemory);
+            return Unexpected(kExitFailure);
+        case FileFault::TooLarge:
+            context.report(tool::aboutFile(patchPath, tool::kLargerThanAnyPatch));
+            break;
+        case FileFault::System:
+            context.report(tool::aboutFile(patchPath, tool::kCantReadFile, patch.error().reason));
+            break;
+        }
+        return Unexpected(kExitUsage);
+    }
+    std::optional<LoadedRom> patched = loadPatched(context, *rom, patchPath, *patch, across);
     if (!patched) {
         return Unexpected(kExitUsage);
     }

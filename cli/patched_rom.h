@@ -27,14 +27,10 @@ void reportPatchFault(const CliContext& context, const std::string& patchPath,
                                                    std::span<const std::uint8_t> patch,
                                                    AcrossRevisions across);
 
-// Reads the patch file, as a document the user hands in, and applies it as above.
-[[nodiscard]] std::optional<LoadedRom> loadPatched(const CliContext& context, const LoadedRom& rom,
-                                                   const std::string& patchPath,
-                                                   AcrossRevisions across);
-
 // The ROM the path names, loaded, and patched in memory as above when a patch path is given: what
-// show and export tell of. When there is none, the reason has been reported and the failure is
-// the exit code: kExitFailure when the ROM did not load, kExitUsage when the patch did not apply.
+// show and export tell of; the patch file is read as a document the user hands in. When there is
+// none, the reason has been reported and the failure is the exit code: kExitFailure when the ROM
+// did not load or memory ran short, kExitUsage when the patch did not apply.
 [[nodiscard]] Expected<LoadedRom, int> loadWithPatch(const CliContext& context,
                                                      const std::string& romPath,
                                                      const std::string& patchPath,

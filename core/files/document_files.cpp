@@ -1,6 +1,6 @@
 #include "core/files/document_files.h"
 
-#include <new>
+#include <utility>
 
 namespace vexilon {
 
@@ -14,20 +14,7 @@ FileResult<std::vector<std::uint8_t>> readDocument(FileService& files, const std
     if (const FileResult<std::int64_t> size = (*file)->size(); size && *size > maxSize) {
         return Unexpected(FileError{FileFault::TooLarge});
     }
-    FileResult<std::vector<std::uint8_t>> bytes = (*file)->readWhole();
-    if (!bytes && bytes.error().fault == FileFault::NoMemory) {
-        throw std::bad_alloc();
-    }
-    return bytes;
-}
-
-FileResult<std::string> readTextFile(FileService& files, const std::string& path,
-                                     std::int64_t maxSize) {
-    FileResult<std::vector<std::uint8_t>> bytes = readDocument(files, path, maxSize);
-    if (!bytes) {
-        return Unexpected(std::move(bytes).error());
-    }
-    return std::string(bytes->begin(), bytes->end());
+    return (*file)->readWhole();
 }
 
 bool isRomItself(FileService& files, const std::string& output, const std::string& romPath) {

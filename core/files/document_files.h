@@ -9,14 +9,10 @@
 namespace vexilon {
 
 // A document the user hands in, such as a patch, read whole without locking it. Fails with
-// TooLarge, before a byte is read, when it holds more than maxSize bytes. A document that finds
-// no memory ends the read with std::bad_alloc, as any other shortage of the action does.
+// TooLarge, before a byte is read, when it holds more than maxSize bytes, and with NoMemory when no
+// memory can be had for its content.
 [[nodiscard]] FileResult<std::vector<std::uint8_t>>
 readDocument(FileService& files, const std::string& path, std::int64_t maxSize);
-
-// The same for a text, such as a stats document.
-[[nodiscard]] FileResult<std::string> readTextFile(FileService& files, const std::string& path,
-                                                   std::int64_t maxSize);
 
 // Whether writing output would overwrite the ROM at romPath: the same name, or another name of the
 // same file. No ROM path names no ROM.

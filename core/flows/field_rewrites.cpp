@@ -14,7 +14,8 @@ FieldRewrites fieldRewrites(const FieldStore& store) {
         const std::string& text = store.text(id);
         const Bound bound = fieldBound(id);
         if (const TextRewrite rewrite = rewriteOf(text, bound); rewrite != TextRewrite::None) {
-            rewrites.push_back({id, text, writtenText(text, bound), rewrite == TextRewrite::Bounded});
+            rewrites.push_back(
+                {id, text, writtenText(text, bound), rewrite == TextRewrite::Bounded});
         }
     }
     return rewrites;

@@ -38,13 +38,27 @@ void exportStats(FlowHost& host, const FieldStore& store, const RomState& state,
 
 Outcome<StatsInput> readStats(FileService& files, const std::string& path, StatsFormat format,
                               const std::string& name) {
-    const FileResult<std::string> content = readTextFile(files, path, kMaxStatsSize);
-    if (!content) {
-        return content.error().fault == FileFault::TooLarge
-                   ? failed(Fault::StatsTooLarge)
-                   : failed(Fault::CantReadStats, content.error().reason);
+    return statsOfDocument(readDocument(files, path, kMaxStatsSize), format, name);
+}
+
+Outcome<StatsInput> statsOfDocument(const FileResult<std::vector<std::uint8_t>>& read,
+                                    StatsFormat format, const std::string& name) {
+    if (!read) {
+        switch (read.error().fault) {
+        case FileFault::NoMemory:
+            return failed(Fault::CantAllocate);
+        case FileFault::TooLarge:
+            return failed(Fault::StatsTooLarge);
+        case FileFault::System:
+            break;
+        }
+        return failed(Fault::CantReadStats, read.error().reason);
     }
-    ParsedStats input = parseStats(*content, format, name);
+    if (read->size() > static_cast<std::size_t>(kMaxStatsSize)) {
+        return failed(Fault::StatsTooLarge);
+    }
+    const std::string_view content(reinterpret_cast<const char*>(read->data()), read->size());
+    ParsedStats input = parseStats(content, format, name);
     if (!input) {
         return failed(std::move(input).error());
     }

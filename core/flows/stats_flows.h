@@ -30,6 +30,11 @@ void exportStats(FlowHost& host, const FieldStore& store, const RomState& state,
 [[nodiscard]] Outcome<StatsInput> readStats(FileService& files, const std::string& path,
                                             StatsFormat format, const std::string& name);
 
+// The same of a document read already (readDocument, up to any size): its read's failure told as
+// readStats tells it, CantAllocate for a shortage.
+[[nodiscard]] Outcome<StatsInput> statsOfDocument(const FileResult<std::vector<std::uint8_t>>& read,
+                                                  StatsFormat format, const std::string& name);
+
 // readStats, naming the document by its file name, as the window tells its faults.
 [[nodiscard]] Outcome<StatsInput> readStatsFile(FileService& files, const std::string& path,
                                                 StatsFormat format);

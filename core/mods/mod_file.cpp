@@ -11,8 +11,12 @@ namespace vexilon {
 
 Outcome<ModFile> readModFile(FileService& files, const std::string& path,
                              std::optional<StatsFormat> format, std::string name) {
-    // A file that cannot be read as a patch is told about as the stats document it then is.
+    // Read once: a patch is known by its content, whatever its name, and anything else, a file
+    // that could not be read included, is told about as the stats document it then is.
     FileResult<std::vector<std::uint8_t>> document = readDocument(files, path, kMaxPatchFileSize);
+    if (!document && document.error().fault == FileFault::NoMemory) {
+        return failed(Fault::CantAllocate);
+    }
     if (document && patchKindOf(*document)) {
         return ModFile{{std::move(name), {}, 0}, std::move(*document)};
     }
@@ -22,7 +26,7 @@ Outcome<ModFile> readModFile(FileService& files, const std::string& path,
     if (!format) {
         return failed(Fault::StatsNameUnknown);
     }
-    Outcome<StatsInput> input = readStats(files, path, *format, name);
+    Outcome<StatsInput> input = statsOfDocument(document, *format, name);
     if (!input) {
         return Unexpected(std::move(input).error());
     }

@@ -30,7 +30,7 @@ struct ModFile {
 
 // A patch when its content begins as one, whatever its name; else a stats document in the format
 // given, or the one its name's ending tells. name is how faults and conflicts name the file. Fails
-// with StatsNameUnknown or as readStats.
+// with CantAllocate, StatsNameUnknown or as readStats.
 [[nodiscard]] Outcome<ModFile> readModFile(FileService& files, const std::string& path,
                                            std::optional<StatsFormat> format, std::string name);
 
