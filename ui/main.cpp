@@ -1,8 +1,8 @@
 #include "core/files/process_streams.h"
 #include "ui/editor_app.h"
+#include "ui/guarded_application.h"
 #include "ui/startup_failure.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <exception>
@@ -11,7 +11,7 @@
 
 int main(int argc, char* argv[]) {
     vexilon::prepareWindowProcess();
-    std::optional<QApplication> application;
+    std::optional<vexilon::GuardedApplication> application;
     {
         const vexilon::StartupGuard guard;
         application.emplace(argc, argv);
@@ -30,5 +30,5 @@ int main(int argc, char* argv[]) {
     if (!path.isEmpty()) {
         QTimer::singleShot(0, &editor->window(), [&editor, path] { editor->openPath(path); });
     }
-    return QApplication::exec();
+    return vexilon::GuardedApplication::exec();
 }

@@ -36,10 +36,14 @@ struct Message {
 // The whole editor with dialogs that answer at once, over the real files of a fresh folder.
 class EditorRun : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(makePlatformFileService()); }
+
+    // The editor made anew over these files.
+    void start(std::unique_ptr<FileService> files) {
+        m_app.reset();
         auto dialogs = std::make_unique<ScriptedDialogs>();
         m_dialogs = dialogs.get();
-        m_app.emplace(std::move(dialogs));
+        m_app.emplace(std::move(dialogs), std::move(files));
         m_dialogs->onMessage([this](const RecordedMessage& shown) {
             m_messages.push_back({shown.title.toStdString(), shown.text.toStdString(),
                                   window().patchButton()->isEnabled()});

@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "ui/guarded_application.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    QApplication application(argc, argv);
+    // The window's own application, whose guard the tests see.
+    vexilon::GuardedApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
