@@ -37,16 +37,11 @@ void reportRewrites(const CliContext& context, const FieldRewrites& rewritten) {
     }
 }
 
-// "patch rom" on the loaded ROM's own file: the same checks, commit and messages as the window's.
-// Gives what the file holds now, or nothing when the patch failed.
-std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
-                                     const std::string& path) {
-    if (Outcome<void> named = checkRomPath(context.files, path); !named) {
-        context.report(textWithReason(named.error()));
-        return std::nullopt;
-    }
-    RomState state{rom.image, rom.anchors, path};
-    const Outcome<CommittedPatch> committed = commitPatch(rom.fields, state, context.files, path);
+// "patch rom" on the ROM held since its load: the same commit and messages as the window's, into
+// the very file the fields were read from. Gives what the file holds now, or nothing when the
+// patch failed.
+std::optional<RomImage> patchInPlace(const CliContext& context, HeldRom& held) {
+    const Outcome<CommittedPatch> committed = commitHeldPatch(held);
     if (committed) {
         context.out << messages::kRomPatched.text << '\n';
     } else {
@@ -54,11 +49,11 @@ std::optional<RomImage> patchInPlace(const CliContext& context, LoadedRom& rom,
     }
     // A failed patch has no outcome to tell its texts by; the store, which it left as it was,
     // tells what it would have written.
-    reportRewrites(context, committed ? committed->rewritten : fieldRewrites(rom.fields));
+    reportRewrites(context, committed ? committed->rewritten : fieldRewrites(held.rom.fields));
     if (!committed) {
         return std::nullopt;
     }
-    return state.image;
+    return held.rom.image;
 }
 
 // The patch from the ROM as it is to the patched bytes, written to its file.
@@ -182,10 +177,20 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     const bool anyPatch = std::any_of(files->begin(), files->end(),
                                       [](const ModFile& file) { return file.patch.has_value(); });
 
-    std::optional<LoadedRom> rom = loadReported(context, options.rom);
-    if (!rom) {
+    // A patch of the ROM itself holds its file alone from the load to the commit.
+    const bool toOtherFile =
+        !options.output.empty() || !options.ips.empty() || !options.bps.empty();
+    const bool inPlace = !toOtherFile && !options.dryRun;
+    std::optional<HeldRom> held;
+    if (inPlace) {
+        held = reportedLoad(context, holdRom(context.files, options.rom));
+    } else if (std::optional<LoadedRom> loaded = loadReported(context, options.rom)) {
+        held = HeldRom{nullptr, std::move(*loaded)};
+    }
+    if (!held) {
         return kExitFailure;
     }
+    LoadedRom* const rom = &held->rom;
     std::vector<ModFields> inputs;
     for (ModFile& file : *files) {
         const std::string path = file.stats.name;
@@ -214,10 +219,8 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
         rom->fields.setText(entry.id, entry.text);
     }
 
-    const bool toOtherFile =
-        !options.output.empty() || !options.ips.empty() || !options.bps.empty();
-    if (!toOtherFile && !options.dryRun) {
-        const std::optional<RomImage> written = patchInPlace(context, *rom, options.rom);
+    if (inPlace) {
+        const std::optional<RomImage> written = patchInPlace(context, *held);
         if (!written) {
             return kExitFailure;
         }

@@ -9,8 +9,15 @@
 namespace vexilon {
 
 // The loaded ROM, or nothing once the load's message, with the system's reason, has been reported.
-[[nodiscard]] std::optional<LoadedRom> reportedLoad(const CliContext& context,
-                                                    Outcome<LoadedRom> outcome);
+template <typename Loaded>
+[[nodiscard]] std::optional<Loaded> reportedLoad(const CliContext& context,
+                                                 Outcome<Loaded> outcome) {
+    if (!outcome) {
+        context.report(textWithReason(outcome.error()));
+        return std::nullopt;
+    }
+    return std::move(*outcome);
+}
 
 // The ROM at path, loaded from the context's files and reported as above.
 [[nodiscard]] std::optional<LoadedRom> loadReported(const CliContext& context,

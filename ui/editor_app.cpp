@@ -85,6 +85,7 @@ void EditorApp::view(const std::string& chosen) {
     m_host.startAction();
     // A copy of an image shares its bytes.
     const std::optional<RomImage> held = m_state.image;
+    const FileIdentity heldIdentity = m_state.identity;
     if (chosen.empty()) {
         viewRom(m_host, m_store, m_state, *m_files);
     } else {
@@ -106,6 +107,7 @@ void EditorApp::view(const std::string& chosen) {
         m_host.setPathText(m_state.selectedPath);
         if (m_state.image) {
             m_state.image = held;
+            m_state.identity = heldIdentity;
         }
     }
 }

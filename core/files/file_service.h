@@ -17,6 +17,15 @@ enum class CommitRoute {
     InPlace, // the file itself was rewritten, behind a backup of its original while it was
 };
 
+// Which file a handle holds, whichever names lead to it: its device and inode, or its volume and
+// file index. Two handles of one file have the same identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A file opened by one action and held until this object is destroyed: shared with other readers
 // when opened for reading, without sharing when opened for writing.
 class RomFile {
@@ -25,6 +34,9 @@ public:
 
     // The file's size now.
     [[nodiscard]] virtual FileResult<std::int64_t> size() = 0;
+    // The file the open found, or after a commit by a new copy, that copy; the same for every file
+    // where no system tells.
+    [[nodiscard]] virtual FileIdentity identity() const { return {}; }
     // The whole content; a file that delivers fewer bytes than its size fails without a reason.
     // Fails with NoMemory when no memory can be had for the content.
     [[nodiscard]] virtual FileResult<std::vector<std::uint8_t>> readWhole() = 0;

@@ -19,15 +19,29 @@ Outcome<void> checkSize(std::int64_t size) {
     return {};
 }
 
+// The failure of an open to hold the file alone: a file that cannot even be read is told as a load
+// tells it; one that can, as a patch tells a file it cannot open.
+Unexpected<Failure> notHeld(FileService& files, const std::string& path, std::string reason) {
+    const FileResult<std::unique_ptr<RomFile>> readable = files.openDocument(path);
+    if (!readable) {
+        return failed(Fault::CantReadFile, readable.error().reason);
+    }
+    return failed(Fault::CantOpenRom, std::move(reason));
+}
+
 } // namespace
 
-Outcome<RomImage> readRom(FileService& files, const std::string& path) {
+Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path, RomHold hold) {
     // An empty name names no file, and the system has nothing to say about it.
     if (path.empty()) {
         return failed(Fault::CantReadFile);
     }
-    const FileResult<std::unique_ptr<RomFile>> file = files.openForReading(path);
+    FileResult<std::unique_ptr<RomFile>> file =
+        hold == RomHold::Exclusive ? files.openForReadWrite(path) : files.openForReading(path);
     if (!file) {
+        if (hold == RomHold::Exclusive) {
+            return notHeld(files, path, std::move(file.error().reason));
+        }
         return failed(Fault::CantReadFile, file.error().reason);
     }
     const FileResult<std::int64_t> size = (*file)->size();
@@ -44,7 +58,15 @@ Outcome<RomImage> readRom(FileService& files, const std::string& path) {
                                                          : Fault::CantReadFile,
                       error.reason);
     }
-    return std::move(*image);
+    return ReadRom{std::move(*file), std::move(*image)};
+}
+
+Outcome<RomImage> readRom(FileService& files, const std::string& path) {
+    Outcome<ReadRom> read = readRomHeld(files, path, RomHold::Shared);
+    if (!read) {
+        return Unexpected(std::move(read).error());
+    }
+    return std::move(read->image);
 }
 
 Outcome<const AnchorSet*> recogniseImage(const RomImage& image) {
@@ -79,6 +101,18 @@ Outcome<LoadedRom> loadRom(FileService& files, const std::string& path) {
     return loadImage(std::move(*read));
 }
 
+Outcome<HeldRom> holdRom(FileService& files, const std::string& path) {
+    Outcome<ReadRom> read = readRomHeld(files, path, RomHold::Exclusive);
+    if (!read) {
+        return Unexpected(std::move(read).error());
+    }
+    Outcome<LoadedRom> loaded = loadImage(std::move(read->image));
+    if (!loaded) {
+        return Unexpected(std::move(loaded).error());
+    }
+    return HeldRom{std::move(read->file), std::move(*loaded)};
+}
+
 void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
     std::string defaultPath = host.pathText();
     if (defaultPath.empty()) {
@@ -97,10 +131,12 @@ void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& 
 
     // Only a complete read replaces the held image, so a failed one leaves the last load
     // standing; no message box is ever up while the file is held.
-    Outcome<RomImage> read = readRom(files, chosen);
+    Outcome<ReadRom> read = readRomHeld(files, chosen, RomHold::Shared);
     const bool fresh = read.has_value();
     if (fresh) {
-        state.image = std::move(*read);
+        state.image = std::move(read->image);
+        state.identity = read->file->identity();
+        read->file.reset();
     } else {
         const Failure& failure = read.error();
         if (failure.fault == Fault::CantAllocate) {

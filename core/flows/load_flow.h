@@ -8,6 +8,7 @@
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
 
+#include <memory>
 #include <string>
 
 namespace vexilon {
@@ -21,8 +22,24 @@ struct LoadedRom {
     [[nodiscard]] RomRevision revision() const noexcept { return anchors->revision; }
 };
 
-// Opens, sizes and reads the file whole; it is closed again before this returns. Fails with
-// CantReadFile, RomFileEmpty, RomTooLarge or CantAllocate.
+// How the ROM file is held while it is read and its patched content is made: alone for a commit
+// to it, shared with readers for a patch that goes elsewhere.
+enum class RomHold { Exclusive, Shared };
+
+// A ROM file read whole and still open, held as it was asked: the file that a patch writes to
+// without opening it by its name again, and its content as read.
+struct ReadRom {
+    std::unique_ptr<RomFile> file;
+    RomImage image;
+};
+
+// Opens, sizes and reads the file whole. Fails with CantReadFile, RomFileEmpty, RomTooLarge or
+// CantAllocate; an exclusive hold also with CantOpenRom, for a file that can be read but not held
+// alone.
+[[nodiscard]] Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path,
+                                           RomHold hold);
+
+// The same, shared; the file is closed again before this returns.
 [[nodiscard]] Outcome<RomImage> readRom(FileService& files, const std::string& path);
 
 // The anchors of the image's revision. Fails with RomFileEmpty, RomTooLarge, UnknownRom or
@@ -34,6 +51,16 @@ struct LoadedRom {
 
 // readRom, then loadImage.
 [[nodiscard]] Outcome<LoadedRom> loadRom(FileService& files, const std::string& path);
+
+// A ROM loaded from a file that stays open, held alone, until this is dropped, so that a patch
+// writes into the very file it was loaded from and reads it no second time.
+struct HeldRom {
+    std::unique_ptr<RomFile> file;
+    LoadedRom rom;
+};
+
+// readRomHeld alone, then loadImage.
+[[nodiscard]] Outcome<HeldRom> holdRom(FileService& files, const std::string& path);
 
 // The "view" action: choose a file, read it whole, recognise its revision and fill every field.
 void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);

@@ -48,6 +48,10 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
         return failed(Fault::CantOpenRom, opened.error().reason);
     }
     std::unique_ptr<RomFile> file = std::move(*opened);
+    // Another file put under the name since, even one with the same bytes, is not the one loaded.
+    if (file->identity() != state.identity) {
+        return failed(Fault::RomChanged);
+    }
     const std::span<const std::uint8_t> known = state.image->bytes();
     try {
         // A file of another size is another file; it is not even read.
@@ -75,6 +79,25 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
     }
 }
 
+namespace {
+
+// Commits the image to the file; on a failure that names a kept copy of the original, the file
+// goes with the failure, so that a stop waits until the user is told.
+Outcome<CommitRoute> commitImage(std::unique_ptr<RomFile>& file, const RomImage& image) {
+    FileResult<CommitRoute> committed = file->commit(image.bytes());
+    if (!committed) {
+        FileError& error = committed.error();
+        if (error.originalKeptIn.empty()) {
+            return failed(Fault::CantWriteRom, std::move(error.reason));
+        }
+        return Unexpected(Failure{Fault::OriginalKeptIn, std::move(error.originalKeptIn),
+                                  std::move(error.reason), std::move(file)});
+    }
+    return *committed;
+}
+
+} // namespace
+
 Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, FileService& files,
                                     const std::string& path) {
     Outcome<PatchedContent> patched =
@@ -86,18 +109,37 @@ Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, Fi
         // The image of the new content is made before the commit, so that once the file holds
         // it nothing is left that can fail: the patch is made, and the state knows it.
         RomImage written(std::move(patched->bytes));
-        FileResult<CommitRoute> committed = patched->file->commit(written.bytes());
-        if (!committed) {
-            FileError& error = committed.error();
-            if (error.originalKeptIn.empty()) {
-                return failed(Fault::CantWriteRom, std::move(error.reason));
-            }
-            return Unexpected(Failure{Fault::OriginalKeptIn, std::move(error.originalKeptIn),
-                                      std::move(error.reason), std::move(patched->file)});
+        const Outcome<CommitRoute> route = commitImage(patched->file, written);
+        if (!route) {
+            return Unexpected(route.error());
         }
-        // The next patch compares against what this one wrote.
+        // The next patch compares against what this one wrote, in the file that holds it now.
         state.image = std::move(written);
-        return CommittedPatch{std::move(patched->rewritten), *committed};
+        state.identity = patched->file->identity();
+        return CommittedPatch{std::move(patched->rewritten), *route};
+    } catch (const std::exception&) {
+        return failed(Fault::CantWriteRom);
+    }
+}
+
+Outcome<CommittedPatch> commitHeldPatch(HeldRom& held) {
+    if (!held.file) {
+        return failed(Fault::NoRomLoaded);
+    }
+    try {
+        FieldRewrites rewritten = fieldRewrites(held.rom.fields);
+        Outcome<std::vector<std::uint8_t>> bytes =
+            encodeFields(held.rom.fields, *held.rom.anchors, held.rom.image);
+        if (!bytes) {
+            return Unexpected(std::move(bytes).error());
+        }
+        RomImage written(std::move(*bytes));
+        const Outcome<CommitRoute> route = commitImage(held.file, written);
+        if (!route) {
+            return Unexpected(route.error());
+        }
+        held.rom.image = std::move(written);
+        return CommittedPatch{std::move(rewritten), *route};
     } catch (const std::exception&) {
         return failed(Fault::CantWriteRom);
     }

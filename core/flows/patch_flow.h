@@ -4,6 +4,7 @@
 #include "core/flows/failure.h"
 #include "core/flows/field_rewrites.h"
 #include "core/flows/flow_host.h"
+#include "core/flows/load_flow.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/anchor_set.h"
 #include "core/rom/field_store.h"
@@ -25,14 +26,11 @@ namespace vexilon {
 [[nodiscard]] Outcome<std::vector<std::uint8_t>>
 encodeFields(const FieldStore& store, const AnchorSet& anchors, const RomImage& image);
 
-// How the ROM file is held while its patched content is made: alone for a commit to it, shared
-// with readers for a patch that goes elsewhere.
-enum class RomHold { Exclusive, Shared };
-
 // The file's current content with every field encoded into it, after every check "patch rom" makes
-// before it writes: a ROM was loaded from the path, and the file still holds exactly the content
-// the flows last knew of it, so that nothing another program or another patch wrote since is
-// overwritten with stale values. Fails with NoRomLoaded, CantOpenRom, RomChanged or CantWriteRom.
+// before it writes: a ROM was loaded from the path, and the file is the one it was loaded from and
+// still holds exactly the content the flows last knew of it, so that nothing another program or
+// another patch wrote since, nor a file put in its place, is overwritten with stale values. Fails
+// with NoRomLoaded, CantOpenRom, RomChanged or CantWriteRom.
 struct PatchedContent {
     std::unique_ptr<RomFile> file; // still held, as the checks found it
     std::vector<std::uint8_t> bytes;
@@ -53,6 +51,11 @@ struct CommittedPatch {
 // only a kept copy holds its original content (OriginalKeptIn, the copy's path as the detail).
 [[nodiscard]] Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state,
                                                   FileService& files, const std::string& path);
+
+// Commits the held ROM's fields into the file it was loaded from, which its hold kept from every
+// other writer since: nothing is opened or read again. Its image becomes what was written. Fails
+// as commitPatch, but for its checks of the file.
+[[nodiscard]] Outcome<CommittedPatch> commitHeldPatch(HeldRom& held);
 
 // The "patch rom" action: write every field into the file the path field names, all or nothing;
 // the host hears what was written through fieldsPatched.

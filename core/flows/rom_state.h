@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/file_service.h"
 #include "core/rom/anchor_set.h"
 #include "core/rom/rom_image.h"
 
@@ -11,9 +12,11 @@ namespace vexilon {
 // What outlives one action: the image of the last load, the anchors of the last load that
 // recognised a revision, and the path of that load, so a patch never applies them to another file.
 // The image is also the content the flows know the file to hold: a successful patch replaces it
-// with the bytes it wrote, and a patch goes ahead only while the file still holds it exactly.
+// with the bytes it wrote, and a patch goes ahead only while the file still holds it exactly and
+// is the file it was read from: the identity of the file the image came from.
 struct RomState {
     std::optional<RomImage> image;
+    FileIdentity identity;
     const AnchorSet* selected = nullptr;
     std::string selectedPath;
 };

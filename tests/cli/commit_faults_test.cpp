@@ -375,6 +375,62 @@ TEST(CommitSwaps, AFolderSwappedForALinkAtAnyCallNeverSteersThePatchElsewhere) {
     }
 }
 
+// Between the load and the commit, another file with the very same bytes takes the ROM's name: a
+// copy renamed onto it, or a link to the copy. At whatever call it comes, the patch goes into the
+// file the tool loaded or nowhere, and the copy stays untouched.
+TEST(CommitSwaps, AFileWithTheSameBytesPutInTheRomsPlaceIsNeverPatched) {
+    for (const Route& route : {kRoutes[0], kRoutes[2]}) {
+        std::vector<std::uint8_t> patched;
+        std::vector<std::string> trace;
+        {
+            Scene clean;
+            route.prepare(clean);
+            ASSERT_EQ(clean.run().exitCode, 0);
+            patched = readFileBytes(clean.rom);
+            trace = clean.trace();
+        }
+        const int loaded = firstCall(trace, "openat");
+        ASSERT_GT(loaded, 0);
+        for (const char* mode : {"replace", "swap"}) {
+            std::map<Outcome, int> outcomes;
+            for (int n = loaded + 1; n <= static_cast<int>(trace.size()); ++n) {
+                SCOPED_TRACE(std::string(route.name) + ", " + mode + " at call " +
+                             std::to_string(n) + ": " + trace[static_cast<std::size_t>(n - 1)]);
+                Scene scene;
+                route.prepare(scene);
+                const fs::path moved = scene.romDir / "rom.moved";
+                const fs::path copy = scene.otherDir / "copy.nes";
+                writeFileBytes(copy, scene.original);
+                fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+                const bool renamed = std::string(mode) == "replace";
+                const fs::path copyAfter = renamed ? fs::path(scene.rom) : copy;
+                const FileSnapshot before = snapshotOf(copy.string());
+                scene.moreVariables = {"VEXILON_FAULT_SWAP=" + scene.rom + ":" + moved.string() +
+                                       ":" + copy.string()};
+
+                const ProcessResult run =
+                    scene.run("any:" + std::to_string(n) + ":0:" + std::string(mode));
+
+                ASSERT_TRUE(fs::exists(moved)) << "the ROM was not swapped";
+                EXPECT_EQ(snapshotOf(copyAfter.string()), before) << run.err;
+                const std::vector<std::uint8_t> now = readFileBytes(moved);
+                if (run.exitCode == 0) {
+                    EXPECT_EQ(now, patched);
+                    ++outcomes[Outcome::Patched];
+                } else {
+                    EXPECT_EQ(run.exitCode, 1);
+                    EXPECT_TRUE(run.err.starts_with("vexilon-stats: " +
+                                                    std::string(messages::kCantWriteRom.text)))
+                        << run.err;
+                    EXPECT_EQ(now, scene.original);
+                    ++outcomes[Outcome::Unchanged];
+                }
+            }
+            EXPECT_GT(outcomes[Outcome::Unchanged], 0) << mode;
+        }
+    }
+}
+
 // An in-place patch whose writes and restore both fail, with a stop at every call: a stop that
 // comes once the ROM may be torn waits until the message has named the backup, and the backup
 // holds the original; one that comes before leaves the ROM as it was and says nothing.

@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, kCallCount> kCallNames{
     "openat", "create", "tmpfile",   "read",  "write", "fsync", "rename",
     "linkat", "fchown", "fsetxattr", "close", "flush", "any"};
 
-enum class Mode { Once, Onward, Short, Signal, SignalElsewhere, Swap };
+enum class Mode { Once, Onward, Short, Signal, SignalElsewhere, Swap, Replace };
 
 struct Fault {
     int nth = 0; // 0: not armed
@@ -102,6 +102,9 @@ Mode modeByName(std::string_view name) {
     }
     if (name == "swap") {
         return Mode::Swap;
+    }
+    if (name == "replace") {
+        return Mode::Replace;
     }
     return Mode::Once;
 }
@@ -179,10 +182,14 @@ bool pathInScope(int dirfd, const char* path) {
 }
 
 // Moves the folder aside and puts a link to another in its place, as another user who owns the
-// folder could at any moment, with calls that are not counted.
-void swapFolder() {
+// folder could at any moment, or with replace the other itself, with calls that are not counted.
+void swapFolder(Mode mode) {
     ::syscall(SYS_renameat2, AT_FDCWD, g_swap[0], AT_FDCWD, g_swap[1], 0);
-    ::syscall(SYS_symlinkat, g_swap[2], AT_FDCWD, g_swap[0]);
+    if (mode == Mode::Replace) {
+        ::syscall(SYS_renameat2, AT_FDCWD, g_swap[2], AT_FDCWD, g_swap[0], 0);
+    } else {
+        ::syscall(SYS_symlinkat, g_swap[2], AT_FDCWD, g_swap[0]);
+    }
 }
 
 // One line for every call counted under "any": its number and the kinds it was counted as.
@@ -221,14 +228,14 @@ bool fdInScope(int fd) {
 const Fault* due(std::initializer_list<Call> kinds, const char* detail = "") {
     const Fault* hit = nullptr;
     const Fault* stop = nullptr;
-    bool swap = false;
+    const Fault* swap = nullptr;
     const auto count = [&](Call kind) {
         const int n = ++g_counts[kind];
         const Fault& fault = g_faults[kind];
         const bool fires =
             fault.nth > 0 && (n == fault.nth || (fault.mode == Mode::Onward && n > fault.nth));
-        if (fires && fault.mode == Mode::Swap) {
-            swap = true;
+        if (fires && (fault.mode == Mode::Swap || fault.mode == Mode::Replace)) {
+            swap = &fault;
         } else if (fires && stops(fault)) {
             stop = &fault;
         } else if (fires && hit == nullptr) {
@@ -240,8 +247,8 @@ const Fault* due(std::initializer_list<Call> kinds, const char* detail = "") {
     }
     count(Any);
     trace(kinds, detail);
-    if (swap) {
-        swapFolder();
+    if (swap != nullptr) {
+        swapFolder(swap->mode);
     }
     if (stop != nullptr && stop->mode == Mode::Signal) {
         std::raise(stop->error);

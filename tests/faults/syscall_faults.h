@@ -18,8 +18,9 @@
 // elsewhere (the same signal goes to a second thread of the process that blocks none, as a
 // window toolkit's threads do, and the call goes on once that thread has handled it) or swap
 // (before the Nth call, FOLDER is renamed to MOVED and a link to TARGET takes its name, as a
-// user who owns the folder around the file could do; the call then goes on). A call that names
-// a file relative to a folder's descriptor is in the scope when that folder is.
+// user who owns the folder around the file could do; the call then goes on) or replace (the same,
+// but TARGET itself is renamed to FOLDER's name, as a file put in another's place). A call that
+// names a file relative to a folder's descriptor is in the scope when that folder is.
 extern "C" {
 void vexilon_fault_arm(const char* call, int nth, int error, const char* mode);
 // Disarms every fault and counts every file again.

@@ -162,6 +162,21 @@ TEST(PatchFlow, RefusesAFileThatChangedSinceView) {
              bytes[20] ^= 0xFF; // inside the padding after the iNES header
              writeFileBytes(path, bytes);
          }},
+        // The very same bytes, in another file: only the file itself tells, and the other file
+        // is not the one the user loaded.
+        {"an identical copy moved over it",
+         [](const std::string& path) {
+             const std::string copy = path + ".copy";
+             fs::copy_file(path, copy);
+             fs::rename(copy, path);
+         }},
+        {"a link to an identical copy in its place",
+         [](const std::string& path) {
+             const std::string copy = path + ".copy";
+             fs::copy_file(path, copy);
+             fs::remove(path);
+             fs::create_symlink(copy, path);
+         }},
     };
     for (const ChangedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +190,9 @@ TEST(PatchFlow, RefusesAFileThatChangedSinceView) {
         EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomChanged, false)});
         EXPECT_TRUE(rig.host.patchEnabled());
         EXPECT_EQ(snapshotOf(path), before);
-        EXPECT_EQ(namesIn(rig.dir.path()), std::vector<std::string>{"first.nes"});
+        std::vector<std::string> names = namesIn(rig.dir.path());
+        std::erase(names, "first.nes.copy");
+        EXPECT_EQ(names, std::vector<std::string>{"first.nes"});
     }
 }
 

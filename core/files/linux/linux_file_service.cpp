@@ -110,6 +110,11 @@ public:
     LinuxRomFile& operator=(const LinuxRomFile&) = delete;
 
     FileResult<std::int64_t> size() override { return posix::described(sizeNow()); }
+    FileIdentity identity() const override { return m_identity; }
+    void setIdentity(const struct stat& status) {
+        m_identity = {static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+    }
     FileResult<std::vector<std::uint8_t>> readWhole() override {
         return posix::described(readContent());
     }
@@ -202,6 +207,10 @@ private:
             if (!*replaced) {
                 return failureOf(std::move(*replaced));
             }
+            // The name leads to the new copy now, as the rename's check proved.
+            if (const FileResult<struct stat> placed = folder.entry(name); placed) {
+                setIdentity(*placed);
+            }
             return CommitRoute::NewCopy;
         }
         FileResult<void> rewritten = posix::commitInPlace(
@@ -215,6 +224,7 @@ private:
     int m_fd;
     std::string m_path;
     bool m_writable;
+    FileIdentity m_identity;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
     std::optional<posix::StopsDeferred> m_stopsUntilTold;
@@ -348,6 +358,7 @@ private:
         if (!S_ISREG(status->st_mode)) {
             return failure(S_ISDIR(status->st_mode) ? EISDIR : EINVAL);
         }
+        file->setIdentity(*status);
         return file;
     }
 };

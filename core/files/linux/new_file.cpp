@@ -198,7 +198,13 @@ FileResult<void> NewFile::replaceChecked(const std::string& name, const struct s
         m_name.clear();
         clearPendingName();
     }
-    if (leads(*made)) {
+    // What the exchange displaced must be the file expected, not one put under the name since the
+    // check: that one takes its name back, untouched.
+    const auto displacedExpected = [&] {
+        const FileResult<struct stat> displaced = m_folder->entry(m_name);
+        return displaced && sameFile(*displaced, expected);
+    };
+    if (leads(*made) && (!swapped || displacedExpected())) {
         if (swapped) {
             // The hidden name holds the old file now.
             ::unlinkat(folder, m_name.c_str(), 0);

@@ -34,7 +34,8 @@ public:
     [[nodiscard]] FileResult<void> replace(const std::string& name);
     // As replace, for a name that must still lead to the file expected right up to the rename,
     // and to the new file after it; otherwise the old file is put back where the file system can
-    // swap two names, and a failure. A name that leads elsewhere fails without a reason.
+    // swap two names, and a failure. Where it can, a file put under the name in the moment before
+    // the rename is not replaced either. A name that leads elsewhere fails without a reason.
     using StillLeads = std::function<bool(const struct stat& expected)>;
     [[nodiscard]] FileResult<void>
     replaceChecked(const std::string& name, const struct stat& expected, const StillLeads& leads);

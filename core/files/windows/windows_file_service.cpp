@@ -32,6 +32,11 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32U) | info.nFileIndexLow};
+}
+
 // The replace route did not fit the file; the commit goes on in place.
 struct CannotKeep {};
 
@@ -164,8 +169,11 @@ FileResult<void> commitInPlace(HANDLE held, const std::wstring& target,
 
 class WindowsRomFile final : public RomFile {
 public:
-    WindowsRomFile(Handle file, std::wstring path, bool writable)
-        : m_file(std::move(file)), m_path(std::move(path)), m_writable(writable) {}
+    WindowsRomFile(Handle file, std::wstring path, bool writable, FileIdentity identity)
+        : m_file(std::move(file)), m_path(std::move(path)), m_writable(writable),
+          m_identity(identity) {}
+
+    FileIdentity identity() const override { return m_identity; }
 
     FileResult<std::int64_t> size() override {
         return windows::described(windows::fileSize(m_file.get()));
@@ -235,6 +243,11 @@ private:
             if (!*replaced) {
                 return failureOf(std::move(*replaced));
             }
+            // The handle was opened again on the new copy.
+            BY_HANDLE_FILE_INFORMATION placed{};
+            if (m_file.valid() && ::GetFileInformationByHandle(m_file.get(), &placed) != 0) {
+                m_identity = identityOf(placed);
+            }
             return CommitRoute::NewCopy;
         }
         FileResult<void> rewritten = commitInPlace(m_file.get(), m_path, content, m_stopsUntilTold);
@@ -247,6 +260,7 @@ private:
     Handle m_file;
     std::wstring m_path;
     bool m_writable;
+    FileIdentity m_identity;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
     std::optional<windows::StopsDeferred> m_stopsUntilTold;
@@ -392,8 +406,12 @@ private:
         if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
             return failure(ERROR_INVALID_PARAMETER);
         }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileInformationByHandle(file.get(), &info) == 0) {
+            return lastFailure();
+        }
         return std::make_unique<WindowsRomFile>(std::move(file), std::move(*name),
-                                                (access & GENERIC_WRITE) != 0);
+                                                (access & GENERIC_WRITE) != 0, identityOf(info));
     }
 };
 
