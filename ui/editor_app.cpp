@@ -1,5 +1,6 @@
 #include "ui/editor_app.h"
 
+#include "core/flows/action_names.h"
 #include "core/flows/failure.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
@@ -369,26 +370,22 @@ constexpr char kBackupFolder[] = "$XDG_STATE_HOME/vexilon-stats-editor/backups/ 
 #endif
 
 QString helpText() {
-    const QString text = QStringLiteral(
-        "Tints of a field:\n"
-        "yellow: edited, not yet patched into the rom file\n"
-        "violet: no plain number; patch rom writes it as the number its tooltip names (abc as 0)\n"
-        "orange: beyond the values the field holds; patch rom bounds it to the limit its tooltip "
-        "names\n"
-        "salmon: rewritten by the last patch\n"
-        "\n"
-        "Keys:\n"
-        "Ctrl+O view, Ctrl+S patch rom, Ctrl+E export patch, Ctrl+Q close\n"
-        "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+Shift+R revert all edits\n"
-        "Up and Down step a field by 1, Page Up and Page Down by 10\n"
-        "Tab and Shift+Tab the next and last control, Alt and an arrow key the neighbouring "
-        "field\n"
-        "F1 this help\n"
-        "\n"
-        "Backups:\n"
-        "A patch that cannot put a new copy in the rom's place writes into the rom behind a "
-        "complete backup beside it, or, where its folder takes no new file, under %1. The "
-        "backup goes once the patch is complete; a message names it when it has to stay.");
+    const QString text =
+        toQString(actions::kTintsHelp) +
+        QStringLiteral(
+            "\n"
+            "Keys:\n"
+            "Ctrl+O view, Ctrl+S patch rom, Ctrl+E export patch, Ctrl+Q close\n"
+            "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+Shift+R revert all edits\n"
+            "Up and Down step a field by 1, Page Up and Page Down by 10\n"
+            "Tab and Shift+Tab the next and last control, Alt and an arrow key the neighbouring "
+            "field\n"
+            "F1 this help\n"
+            "\n"
+            "Backups:\n"
+            "A patch that cannot put a new copy in the rom's place writes into the rom behind a "
+            "complete backup beside it, or, where its folder takes no new file, under %1. The "
+            "backup goes once the patch is complete; a message names it when it has to stay.");
     return text.arg(QLatin1String(kBackupFolder));
 }
 

@@ -15,4 +15,13 @@ inline constexpr std::string_view kExportStats = "export stats";
 inline constexpr std::string_view kImportStats = "import stats";
 inline constexpr std::string_view kCompareWith = "compare with";
 
+// What each tint of a field means, as every front end's help says it.
+inline constexpr std::string_view kTintsHelp =
+    "Tints of a field:\n"
+    "yellow: edited, not yet patched into the rom file\n"
+    "violet: no plain number; patch rom writes it as the number its tooltip names (abc as 0)\n"
+    "orange: beyond the values the field holds; patch rom bounds it to the limit its tooltip "
+    "names\n"
+    "salmon: rewritten by the last patch\n";
+
 } // namespace vexilon::actions

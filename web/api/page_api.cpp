@@ -117,6 +117,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_layout() {
     const vexilon::FlowMessage& cantWrite = vexilon::messages::kCantWriteRom;
     return handOut(
         {{"title", actions::kEditorTitle},
+         {"tintsHelp", actions::kTintsHelp},
          {"messages", {{"cantWriteRom", {{"title", cantWrite.title}, {"text", cantWrite.text}}}}},
          {"actions",
           {{"view", actions::kView},

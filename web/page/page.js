@@ -304,6 +304,17 @@ async function main() {
         }
     });
 
+    // The help's first line is its heading; F1 opens and closes it, as the window's F1 shows it.
+    const [helpHeading, ...helpLines] = layout.tintsHelp.trimEnd().split('\n');
+    document.querySelector('#help summary').textContent = helpHeading;
+    byId('help-text').textContent = helpLines.join('\n');
+    document.addEventListener('keydown', (event) => {
+        if (event.key === 'F1') {
+            event.preventDefault();
+            byId('help').open = !byId('help').open;
+        }
+    });
+
     render(core.view());
     document.title = layout.title;
     document.body.dataset.ready = 'true';

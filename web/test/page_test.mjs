@@ -352,8 +352,11 @@ describe('a patch made for the other revision', () => {
 });
 
 describe('refusals', () => {
-    it('says "Unknown ROM" of a file that is no ROM of the game, and "no rom loaded" before a load', async () => {
+    it('says "Unknown ROM" of a file that is no ROM of the game, and "no rom loaded" before a load; F1 shows the help', async () => {
         const { page } = await openPage(`${server.origin}/`);
+        await page.keyboard.press('F1');
+        assert.ok(await page.$eval('#help', (help) => help.open));
+        assert.match(await page.$eval('#help', (help) => help.textContent), /^Tints of a field:yellow: edited/);
         await page.click('button[name="export-stats"]');
         assert.match(await message(page), /no rom loaded from this file, press view first/);
         const other = path.join(work, 'other.nes');
