@@ -16,9 +16,9 @@ namespace vexilon {
 // is the file it was read from: the identity of the file the image came from.
 struct RomState {
     std::optional<RomImage> image;
-    FileIdentity identity;
     const AnchorSet* selected = nullptr;
     std::string selectedPath;
+    FileIdentity identity;
 };
 
 // Whether the last recognising load was of this file and its image is held: only then may the

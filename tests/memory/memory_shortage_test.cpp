@@ -97,6 +97,7 @@ public:
     explicit ShortAfterCommitFile(std::unique_ptr<RomFile> inner) : m_inner(std::move(inner)) {}
 
     FileResult<std::int64_t> size() override { return m_inner->size(); }
+    FileIdentity identity() const override { return m_inner->identity(); }
     FileResult<std::vector<std::uint8_t>> readWhole() override { return m_inner->readWhole(); }
     FileResult<CommitRoute> commit(std::span<const std::uint8_t> content) override {
         FileResult<CommitRoute> committed = m_inner->commit(content);
@@ -126,7 +127,7 @@ TEST(MemoryShortage, RightAfterACommitTheReportIsThePatchMadeAndTheImageItsConte
     ShortAfterCommitFiles files;
     Outcome<LoadedRom> loaded = loadRom(files, path);
     ASSERT_TRUE(loaded);
-    RomState state{loaded->image, loaded->anchors, path};
+    RomState state{loaded->image, loaded->anchors, path, (*files.openForReading(path))->identity()};
     loaded->fields.setText(58, "42");
 
     std::optional<Outcome<CommittedPatch>> committed;
