@@ -77,28 +77,15 @@ bool writeOutput(const CliContext& context, const ApplyOptions& options,
     return writePatch(context, options.bps, makePatch(PatchKind::Bps, original, patched));
 }
 
-// An input's fault in the tool's words.
+// An input's fault in the tool's words: a document's own, or the patched ROM's and whose patch
+// made it.
 void reportInputFault(const CliContext& context, const std::string& path, const Failure& failure) {
-    switch (failure.fault) {
-    case Fault::StatsNameUnknown:
-        context.report(tool::aboutFile(path, tool::kStatsNameUnknown));
-        break;
-    case Fault::StatsTooLarge:
-        context.report(tool::kStatsTooLarge);
-        break;
-    case Fault::CantReadStats:
-        context.report(tool::aboutFile(path, tool::kCantReadFile, failure.reason));
-        break;
-    case Fault::StatsMalformed:
-        context.report(failure.detail);
-        break;
-    case Fault::CantAllocate:
-        context.report(tool::kOutOfMemory);
-        break;
-    default:
+    const FaultWords& words = wordsOf(failure.fault);
+    if (words.toolText.empty() && failure.fault != Fault::StatsMalformed) {
         reportPatchFault(context, path, failure);
-        break;
+        return;
     }
+    context.report(toolTextOf(failure, path));
 }
 
 // Every field whose stored value differs between the loaded ROM and the patched bytes, as diff
@@ -138,8 +125,7 @@ Expected<std::vector<ModFile>, int> readInputs(const ApplyOptions& options,
         Outcome<ModFile> file = readModFile(context.files, path, format, path);
         if (!file) {
             reportInputFault(context, path, file.error());
-            return Unexpected(file.error().fault == Fault::CantAllocate ? kExitFailure
-                                                                        : kExitUsage);
+            return Unexpected(static_cast<int>(wordsOf(file.error().fault).toolExit));
         }
         files.push_back(std::move(*file));
     }

@@ -151,7 +151,7 @@ void configureDiff(CLI::App& command, CliOptions& options) {
 
 // Whatever ran out, no file was left half written: every write goes through a commit.
 int outOfMemory(const CliContext& context, int code) {
-    context.report(tool::kOutOfMemory);
+    context.report(wordsOf(Fault::CantAllocate).toolText);
     return code;
 }
 

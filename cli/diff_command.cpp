@@ -96,7 +96,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     }
     GivenFile second = givenFileOf(context.files, options.romB);
     if (!second && second.error().fault == FileFault::NoMemory) {
-        context.report(tool::kOutOfMemory);
+        context.report(wordsOf(Fault::CantAllocate).toolText);
         return kTrouble;
     }
     const bool patch = isPatch(second);

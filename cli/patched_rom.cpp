@@ -12,7 +12,7 @@ void reportPatchFault(const CliContext& context, const std::string& patchPath,
                       const Failure& failure) {
     // The load's own message would seem to be about the ROM's file; the next line says whose.
     if (!isFaultOfThePatch(failure.fault)) {
-        context.report(textWithReason(failure));
+        context.report(toolTextOf(failure));
     }
     context.report(patchFaultText(failure, patchPath) +
                    std::string(failure.fault == Fault::PatchOfOtherRevision
@@ -45,7 +45,7 @@ Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::str
     if (!patch) {
         switch (patch.error().fault) {
         case FileFault::NoMemory:
-            context.report(tool::kOutOfMemory);
+            context.report(wordsOf(Fault::CantAllocate).toolText);
             return Unexpected(kExitFailure);
         case FileFault::TooLarge:
             context.report(tool::aboutFile(patchPath, tool::kLargerThanAnyPatch));

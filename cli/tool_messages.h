@@ -8,16 +8,14 @@
 #include <string>
 #include <string_view>
 
-// Everything the tool says in its own words, beside the flows' messages that it passes on: the
-// messages its context reports after "vexilon-stats: ", and the lines that tell a run's result.
+// Everything the tool says in its own words, beside the faults it tells from the table of faults:
+// the messages its context reports after "vexilon-stats: ", and the lines that tell a run's result.
 namespace vexilon::tool {
 
 // Said of a file, after its name: "mod.ips: cant read file".
 inline constexpr std::string_view kCantReadFile = "cant read file";
 inline constexpr std::string_view kCantWriteFile = "cant write file, nothing was written";
 inline constexpr std::string_view kLargerThanAnyPatch = "larger than any patch of a ROM";
-inline constexpr std::string_view kStatsNameUnknown =
-    "the name ends in neither .json nor .csv; give --format json or csv";
 inline constexpr std::string_view kApplyOutputIsRom =
     "is the rom itself; leave out -o, --ips and --bps to patch it in place";
 inline constexpr std::string_view kApplyOutputIsStats =
@@ -44,9 +42,6 @@ inline constexpr std::string_view kTakeAcrossRevisions =
 inline constexpr std::string_view kNoFileName = "no file name";
 
 // Said of the whole run.
-inline constexpr std::string_view kStatsTooLarge = "STATS is larger than 1 MiB";
-static_assert(endsTellingMaxStatsSize(kStatsTooLarge));
-inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kCantWriteOutput =
     "cant write standard output, what it shows is cut short";
 // The line under a usage error's message, printed as it is.

@@ -104,7 +104,7 @@ std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
     }
     // Asked for a name only when there is a patch to write there.
     if (!romLoadedFrom(m_state, m_host.pathText())) {
-        showFlowMessage(m_host, messages::kNoRomLoaded);
+        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
         return std::nullopt;
     }
     const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
@@ -119,7 +119,7 @@ std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
 
 std::optional<FieldRewrites> ModSharing::exportModPatch(const CleanRom& clean) {
     if (m_state.selected == nullptr) {
-        showFlowMessage(m_host, messages::kNoRomLoaded);
+        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
         return std::nullopt;
     }
     const auto output = chooseOutput(
@@ -142,7 +142,7 @@ std::optional<FieldRewrites> ModSharing::exportModPatch(const CleanRom& clean) {
 void ModSharing::exportStats() {
     // The document names the revision of the last load; before one there is nothing to write.
     if (m_state.selected == nullptr) {
-        showFlowMessage(m_host, messages::kNoRomLoaded);
+        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
         return;
     }
     if (const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
@@ -204,7 +204,7 @@ Outcome<ModFields> ModSharing::fieldsOfFile(ModFile file) {
     }
     // A patch's fields are what it changes in the file as the window last read or wrote it.
     if (m_state.selected == nullptr || !m_state.image) {
-        showFlowMessage(m_host, messages::kNoRomLoaded);
+        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
         return failed(Fault::NoRomLoaded);
     }
     const std::string name = file.stats.name;

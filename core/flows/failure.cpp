@@ -2,67 +2,116 @@
 
 #include "core/flows/flow_host.h"
 
+#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace vexilon {
 namespace {
 
-// The title of a fault whose detail is its whole text.
-constexpr FlowMessage kUnworded{messages::kPatchTitle, ""};
+using messages::kLoadTitle;
+using messages::kPatchTitle;
+constexpr std::string_view kAttention = "attention";
+
+// Every fault, in the order of its enum.
+constexpr std::array kFaults{
+    FaultWords{Fault::CantReadFile, {kLoadTitle, "Cant read file"}, false, ToolExit::Failure},
+    FaultWords{
+        Fault::RomFileEmpty, {kLoadTitle, "Rom file is empty (0 bytes)"}, false, ToolExit::Failure},
+    FaultWords{Fault::CantAllocate,
+               {kLoadTitle, "Programm cant allocate free memory"},
+               false,
+               ToolExit::Failure,
+               "out of memory"},
+    FaultWords{Fault::UnknownRom, {kLoadTitle, "Unknown ROM"}, false, ToolExit::Failure},
+    FaultWords{
+        Fault::RomTruncated, {kLoadTitle, "Rom file is truncated"}, false, ToolExit::Failure},
+    FaultWords{Fault::RomTooLarge, {kLoadTitle, "Rom file is too large"}, false, ToolExit::Failure},
+    FaultWords{Fault::NoPath,
+               {kPatchTitle, "you didnt set path to rom file, or file size of rom is 0bytes"},
+               false,
+               ToolExit::Failure},
+    FaultWords{Fault::NoRomLoaded,
+               {kPatchTitle, "no rom loaded from this file, press view first"},
+               false,
+               ToolExit::Failure},
+    FaultWords{Fault::CantOpenRom,
+               {kPatchTitle, "cant open rom file. file is bussy or not exists"},
+               false,
+               ToolExit::Failure},
+    FaultWords{Fault::RomChanged,
+               {kPatchTitle, "rom file has changed since view, press view again"},
+               false,
+               ToolExit::Failure},
+    FaultWords{Fault::CantWriteRom,
+               {kPatchTitle, "cant write rom file, it was left unchanged"},
+               false,
+               ToolExit::Failure},
+    // The path of the copy follows the text.
+    FaultWords{Fault::OriginalKeptIn,
+               {kPatchTitle, "cant write rom file, the original is kept in "},
+               false,
+               ToolExit::Failure},
+    FaultWords{Fault::WouldOverwriteRom,
+               {kPatchTitle, "that is the rom file itself, choose another name"},
+               false,
+               ToolExit::Usage},
+    FaultWords{Fault::CantWritePatch,
+               {kPatchTitle, "cant write patch file, nothing was written"},
+               true,
+               ToolExit::Failure},
+    FaultWords{Fault::NothingToExport,
+               {kAttention, "no field differs from the rom file, no patch written"},
+               false,
+               ToolExit::Failure},
+    FaultWords{Fault::CantWriteStats,
+               {kPatchTitle, "cant write stats file, nothing was written"},
+               true,
+               ToolExit::Failure},
+    FaultWords{Fault::CantReadStats,
+               {kPatchTitle, "cant read stats file"},
+               true,
+               ToolExit::Usage,
+               "cant read file",
+               true},
+    FaultWords{Fault::StatsNameUnknown,
+               {kPatchTitle, "a stats file name ends in .json or .csv"},
+               false,
+               ToolExit::Usage,
+               "the name ends in neither .json nor .csv; give --format json or csv",
+               true},
+    FaultWords{Fault::StatsTooLarge,
+               {kPatchTitle, "stats file is larger than 1 MiB"},
+               false,
+               ToolExit::Usage,
+               "STATS is larger than 1 MiB"},
+    FaultWords{Fault::CompareWithItself,
+               {kPatchTitle,
+                "that is the loaded rom itself, compare it with a clean rom of the same revision"},
+               false,
+               ToolExit::Usage},
+    FaultWords{Fault::PatchNotMade, {kPatchTitle, ""}, false, ToolExit::Failure},
+    FaultWords{Fault::StatsMalformed, {kPatchTitle, ""}, false, ToolExit::Usage},
+    FaultWords{Fault::PatchNotApplied, {kPatchTitle, ""}, false, ToolExit::Usage, "", true},
+    FaultWords{Fault::OtherRevision, {kPatchTitle, ""}, false, ToolExit::Usage},
+    FaultWords{Fault::PatchTurnsRevision, {kPatchTitle, ""}, false, ToolExit::Usage, "", true},
+    FaultWords{Fault::PatchOfOtherRevision, {kPatchTitle, ""}, false, ToolExit::Usage, "", true},
+};
+
+static_assert(kFaults.size() == static_cast<std::size_t>(Fault::PatchOfOtherRevision) + 1);
+static_assert([] {
+    for (std::size_t i = 0; i < kFaults.size(); ++i) {
+        if (static_cast<std::size_t>(kFaults[i].fault) != i) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 } // namespace
 
-const FlowMessage& messageOf(Fault fault) noexcept {
-    switch (fault) {
-    case Fault::CantReadFile:
-        return messages::kCantReadFile;
-    case Fault::RomFileEmpty:
-        return messages::kRomFileEmpty;
-    case Fault::CantAllocate:
-        return messages::kCantAllocate;
-    case Fault::UnknownRom:
-        return messages::kUnknownRom;
-    case Fault::RomTruncated:
-        return messages::kRomTruncated;
-    case Fault::RomTooLarge:
-        return messages::kRomTooLarge;
-    case Fault::NoPath:
-        return messages::kNoPath;
-    case Fault::NoRomLoaded:
-        return messages::kNoRomLoaded;
-    case Fault::CantOpenRom:
-        return messages::kCantOpenRom;
-    case Fault::RomChanged:
-        return messages::kRomChanged;
-    case Fault::CantWriteRom:
-        return messages::kCantWriteRom;
-    case Fault::OriginalKeptIn:
-        return messages::kOriginalKeptIn;
-    case Fault::WouldOverwriteRom:
-        return messages::kWouldOverwriteRom;
-    case Fault::CantWritePatch:
-        return messages::kCantWritePatch;
-    case Fault::NothingToExport:
-        return messages::kNothingToExport;
-    case Fault::CantWriteStats:
-        return messages::kCantWriteStats;
-    case Fault::CantReadStats:
-        return messages::kCantReadStats;
-    case Fault::StatsNameUnknown:
-        return messages::kStatsNameUnknown;
-    case Fault::StatsTooLarge:
-        return messages::kStatsTooLarge;
-    case Fault::CompareWithItself:
-        return messages::kCompareWithItself;
-    case Fault::PatchNotMade:
-    case Fault::StatsMalformed:
-    case Fault::PatchNotApplied:
-    case Fault::OtherRevision:
-    case Fault::PatchTurnsRevision:
-    case Fault::PatchOfOtherRevision:
-        break;
-    }
-    return kUnworded;
+const FaultWords& wordsOf(Fault fault) noexcept {
+    return kFaults[static_cast<std::size_t>(fault)];
 }
 
 Unexpected<Failure> failed(PatchError error) {
@@ -89,14 +138,16 @@ std::string textWithReason(const Failure& failure) {
     return textOf(failure) + reasonSuffix(failure.reason);
 }
 
-bool toldWithReason(Fault fault) noexcept {
-    return fault == Fault::CantWritePatch || fault == Fault::CantWriteStats ||
-           fault == Fault::CantReadStats;
+std::string toolTextOf(const Failure& failure, std::string_view file) {
+    const FaultWords& words = wordsOf(failure.fault);
+    std::string text = words.toolNamesFile && !file.empty() ? std::string(file) + ": " : "";
+    text += words.toolText.empty() ? words.message.text : words.toolText;
+    return text + failure.detail + reasonSuffix(failure.reason);
 }
 
 void FlowHost::showFailureMessage(const Failure& failure) {
     showMessage(std::string(messageOf(failure.fault).title),
-                toldWithReason(failure.fault) ? textWithReason(failure) : textOf(failure));
+                wordsOf(failure.fault).toldWithReason ? textWithReason(failure) : textOf(failure));
 }
 
 void showFailure(FlowHost& host, const Failure& failure) {

@@ -72,14 +72,34 @@ using Outcome = Expected<T, Failure>;
 [[nodiscard]] Unexpected<Failure> failed(PatchRefusal refusal);
 [[nodiscard]] Unexpected<Failure> failed(StatsFault fault);
 
+// How the command-line tool ends a run that a fault stopped.
+enum class ToolExit { Failure = 1, Usage = 2 };
+
+// How a fault is told, its row in the one table of faults: the window's message under its title
+// (the detail follows the text; a fault whose detail is its whole text has none), whether the
+// window's words end in the system's reason, and the tool's exit code and its own words where they
+// are not the window's, after the input's name where they name one ("mod.ips: cant read file").
+struct FaultWords {
+    Fault fault;
+    FlowMessage message;
+    bool toldWithReason;
+    ToolExit toolExit;
+    std::string_view toolText{};
+    bool toolNamesFile = false;
+};
+
+[[nodiscard]] const FaultWords& wordsOf(Fault fault) noexcept;
+
 // The message of a fault, with its title.
-[[nodiscard]] const FlowMessage& messageOf(Fault fault) noexcept;
+[[nodiscard]] inline const FlowMessage& messageOf(Fault fault) noexcept {
+    return wordsOf(fault).message;
+}
 // The message's text and the detail after it.
 [[nodiscard]] std::string textOf(const Failure& failure);
 // The same, followed by " (reason)" when the system gave one.
 [[nodiscard]] std::string textWithReason(const Failure& failure);
-// Whether the window tells the fault with the system's reason: only a document's failure.
-[[nodiscard]] bool toldWithReason(Fault fault) noexcept;
+// The failure in the tool's words, with the system's reason; file names the input it is about.
+[[nodiscard]] std::string toolTextOf(const Failure& failure, std::string_view file = {});
 // " (reason)", or the empty text when there is no reason.
 [[nodiscard]] std::string reasonSuffix(const std::string& reason);
 

@@ -150,7 +150,7 @@ enum class Outcome { Patched, Unchanged, Kept };
 // The complete copy of the original that the tool's message names, when its message says that the
 // ROM could not be put back as it was for the reason the error gives.
 std::optional<std::string> namedBackup(const std::string& err, int error) {
-    const std::string head = "vexilon-stats: " + std::string(messages::kOriginalKeptIn.text);
+    const std::string head = "vexilon-stats: " + std::string(messageOf(Fault::OriginalKeptIn).text);
     const std::string reason = std::string(" (") + std::strerror(error) + ")\n";
     if (!err.starts_with(head) || !err.ends_with(reason) ||
         err.size() <= head.size() + reason.size()) {
@@ -185,9 +185,9 @@ Outcome expectWholeOutcome(const Scene& s, const ProcessResult& run, int error,
     }
     const std::vector<std::string> texts =
         s.output.empty()
-            ? std::vector<std::string>{std::string(messages::kCantReadFile.text),
-                                       std::string(messages::kCantOpenRom.text),
-                                       std::string(messages::kCantWriteRom.text)}
+            ? std::vector<std::string>{std::string(messageOf(Fault::CantReadFile).text),
+                                       std::string(messageOf(Fault::CantOpenRom).text),
+                                       std::string(messageOf(Fault::CantWriteRom).text)}
             : std::vector<std::string>{s.output + ": cant write file, nothing was written"};
     bool known = false;
     for (const std::string& text : texts) {
@@ -363,7 +363,7 @@ TEST(CommitSwaps, AFolderSwappedForALinkAtAnyCallNeverSteersThePatchElsewhere) {
             } else {
                 EXPECT_EQ(run.exitCode, 1);
                 EXPECT_TRUE(run.err.starts_with("vexilon-stats: " +
-                                                std::string(messages::kCantWriteRom.text)))
+                                                std::string(messageOf(Fault::CantWriteRom).text)))
                     << run.err;
                 EXPECT_EQ(now, scene.original);
                 ++outcomes[Outcome::Unchanged];
@@ -419,8 +419,8 @@ TEST(CommitSwaps, AFileWithTheSameBytesPutInTheRomsPlaceIsNeverPatched) {
                     ++outcomes[Outcome::Patched];
                 } else {
                     EXPECT_EQ(run.exitCode, 1);
-                    EXPECT_TRUE(run.err.starts_with("vexilon-stats: " +
-                                                    std::string(messages::kCantWriteRom.text)))
+                    EXPECT_TRUE(run.err.starts_with(
+                        "vexilon-stats: " + std::string(messageOf(Fault::CantWriteRom).text)))
                         << run.err;
                     EXPECT_EQ(now, scene.original);
                     ++outcomes[Outcome::Unchanged];

@@ -323,7 +323,7 @@ TEST(CommitRoute, InPlaceWithoutRoomBesideTheRomBacksUpToTheStateFolder) {
             EXPECT_TRUE(r.patched(r.path));
             EXPECT_TRUE(backups.empty());
         } else if (!c.restoreFails) {
-            EXPECT_EQ(r.rig.messages(), std::vector{shown(messages::kCantWriteRom, false)});
+            EXPECT_EQ(r.rig.messages(), std::vector{shown(messageOf(Fault::CantWriteRom), false)});
             EXPECT_EQ(readFileBytes(r.path), r.original);
             EXPECT_TRUE(backups.empty());
         } else {

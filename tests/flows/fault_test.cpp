@@ -44,7 +44,8 @@ struct FaultRig {
     }
 
     void expectLeftUnchanged() const {
-        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kCantWriteRom, false)});
+        EXPECT_EQ(rig.messages(),
+                  std::vector{shown(messageOf(vexilon::Fault::CantWriteRom), false)});
         EXPECT_TRUE(rig.host.patchEnabled());
         FileSnapshot after = snapshotOf(path);
         if (inPlace) {

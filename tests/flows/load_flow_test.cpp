@@ -105,46 +105,46 @@ std::string hugeFile(FlowRig& rig, std::uintmax_t size) {
 const LoadCase kLoadCases[] = {
     {"missing file",
      [](FlowRig& rig, FaultyFileService&) { return (rig.dir / "none.nes").string(); },
-     messages::kCantReadFile, ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::CantReadFile), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"folder",
      [](FlowRig& rig, FaultyFileService&) {
          std::filesystem::create_directory(rig.dir / "folder.nes");
          return (rig.dir / "folder.nes").string();
      },
-     messages::kCantReadFile, ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::CantReadFile), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"read fails",
      [](FlowRig& rig, FaultyFileService& faults) {
          faults.failAt(FaultPoint::Read);
          return rig.put("second.nes", distinctRom(RomRevision::RevisionB).bytes());
      },
-     messages::kCantReadFile, ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::CantReadFile), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"read ends early",
      [](FlowRig& rig, FaultyFileService& faults) {
          faults.failAt(FaultPoint::EarlyEnd);
          return rig.put("second.nes", distinctRom(RomRevision::RevisionB).bytes());
      },
-     messages::kCantReadFile, ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::CantReadFile), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"empty file decodes the earlier image again",
      [](FlowRig& rig, FaultyFileService&) { return rig.put("empty.nes", {}); },
-     messages::kRomFileEmpty, ImageAfter::Earlier, &kAnchorsRevisionA, false, "77"},
+     messageOf(Fault::RomFileEmpty), ImageAfter::Earlier, &kAnchorsRevisionA, false, "77"},
     {"unknown ROM",
      [](FlowRig& rig, FaultyFileService&) {
          return rig.put("other.nes", RomFixture(RomRevision::Unrecognised, 130000, 0x60).bytes());
      },
-     messages::kUnknownRom, ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::UnknownRom), ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
     {"revision A one byte short",
      [](FlowRig& rig, FaultyFileService&) {
          return rig.put("short.nes", resized(distinctRom(RomRevision::RevisionA).bytes(), 125806));
      },
-     messages::kRomTruncated, ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::RomTruncated), ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
     {"revision B one byte short",
      [](FlowRig& rig, FaultyFileService&) {
          return rig.put("short.nes", resized(distinctRom(RomRevision::RevisionB).bytes(), 125809));
      },
-     messages::kRomTruncated, ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::RomTruncated), ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
     {"one byte over 64 MiB",
      [](FlowRig& rig, FaultyFileService&) { return hugeFile(rig, 64 * 1024 * 1024 + 1); },
-     messages::kRomTooLarge, ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::RomTooLarge), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"exactly 64 MiB is still read",
      [](FlowRig& rig, FaultyFileService&) { return hugeFile(rig, 64 * 1024 * 1024); }, std::nullopt,
      ImageAfter::Chosen, &kAnchorsRevisionB, true, "88"},
@@ -206,7 +206,7 @@ TEST(LoadFlow, EmptyFileAsTheFirstLoadOnlyTellsTheUser) {
 
     rig.view(path);
 
-    EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomFileEmpty)});
+    EXPECT_EQ(rig.messages(), std::vector{shown(messageOf(Fault::RomFileEmpty))});
     EXPECT_TRUE(set.empty());
     EXPECT_FALSE(rig.state.image);
     EXPECT_EQ(rig.state.selected, nullptr);
@@ -256,8 +256,8 @@ TEST(LoadFlow, NoMemoryReleasesTheImageButKeepsSelectionAndFields) {
     // With no image held, an empty file has nothing to bring back.
     rig.view("/roms/empty.nes");
 
-    EXPECT_EQ(rig.messages(),
-              (std::vector{shown(messages::kCantAllocate), shown(messages::kRomFileEmpty)}));
+    EXPECT_EQ(rig.messages(), (std::vector{shown(messageOf(Fault::CantAllocate)),
+                                           shown(messageOf(Fault::RomFileEmpty))}));
     EXPECT_FALSE(rig.state.image);
     EXPECT_EQ(rig.state.selected, &kAnchorsRevisionA);
     EXPECT_EQ(rig.state.selectedPath, "/roms/first.nes");

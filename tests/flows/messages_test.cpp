@@ -9,84 +9,96 @@ namespace vexilon::testing {
 namespace {
 
 // The user reads these words exactly as written here, spelling included; a slip in the table of
-// messages shows nowhere else, since every other test compares against the same table.
-TEST(FlowMessages, SayExactlyTheirWordsUnderTheirTitles) {
+// faults shows nowhere else, since every other test compares against the same table.
+TEST(FlowMessages, EveryFaultSaysExactlyItsWordsInTheWindowAndTheTool) {
+    using enum Fault;
+    constexpr auto F = ToolExit::Failure;
+    constexpr auto U = ToolExit::Usage;
     const struct {
-        const FlowMessage& message;
+        Fault fault;
         std::string_view title;
         std::string_view text;
+        bool withReason;
+        ToolExit exit;
+        std::string_view toolSays; // of an input named mod.csv, with the reason "Busy"
     } cases[] = {
-        {messages::kCantReadFile, "Error!", "Cant read file"},
-        {messages::kRomFileEmpty, "Error!", "Rom file is empty (0 bytes)"},
-        {messages::kCantAllocate, "Error!", "Programm cant allocate free memory"},
-        {messages::kUnknownRom, "Error!", "Unknown ROM"},
-        {messages::kRomTruncated, "Error!", "Rom file is truncated"},
-        {messages::kRomTooLarge, "Error!", "Rom file is too large"},
-        {messages::kNoPath, "error",
-         "you didnt set path to rom file, or file size of rom is 0bytes"},
-        {messages::kNoRomLoaded, "error", "no rom loaded from this file, press view first"},
-        {messages::kCantOpenRom, "error", "cant open rom file. file is bussy or not exists"},
-        {messages::kRomChanged, "error", "rom file has changed since view, press view again"},
-        {messages::kCantWriteRom, "error", "cant write rom file, it was left unchanged"},
-        {messages::kRomPatched, "attention", "rom patched"},
-        {messages::kOriginalKeptIn, "error", "cant write rom file, the original is kept in "},
-        {messages::kWouldOverwriteRom, "error", "that is the rom file itself, choose another name"},
-        {messages::kCantWritePatch, "error", "cant write patch file, nothing was written"},
-        {messages::kPatchExported, "attention", "patch exported"},
-        {messages::kNothingToExport, "attention",
-         "no field differs from the rom file, no patch written"},
-        {messages::kCantWriteStats, "error", "cant write stats file, nothing was written"},
-        {messages::kStatsExported, "attention", "stats exported"},
-        {messages::kCantReadStats, "error", "cant read stats file"},
-        {messages::kStatsNameUnknown, "error", "a stats file name ends in .json or .csv"},
-        {messages::kStatsTooLarge, "error", "stats file is larger than 1 MiB"},
+        {CantReadFile, "Error!", "Cant read file", false, F, "Cant read file (Busy)"},
+        {RomFileEmpty, "Error!", "Rom file is empty (0 bytes)", false, F,
+         "Rom file is empty (0 bytes) (Busy)"},
+        {CantAllocate, "Error!", "Programm cant allocate free memory", false, F,
+         "out of memory (Busy)"},
+        {UnknownRom, "Error!", "Unknown ROM", false, F, "Unknown ROM (Busy)"},
+        {RomTruncated, "Error!", "Rom file is truncated", false, F, "Rom file is truncated (Busy)"},
+        {RomTooLarge, "Error!", "Rom file is too large", false, F, "Rom file is too large (Busy)"},
+        {NoPath, "error", "you didnt set path to rom file, or file size of rom is 0bytes", false, F,
+         "you didnt set path to rom file, or file size of rom is 0bytes (Busy)"},
+        {NoRomLoaded, "error", "no rom loaded from this file, press view first", false, F,
+         "no rom loaded from this file, press view first (Busy)"},
+        {CantOpenRom, "error", "cant open rom file. file is bussy or not exists", false, F,
+         "cant open rom file. file is bussy or not exists (Busy)"},
+        {RomChanged, "error", "rom file has changed since view, press view again", false, F,
+         "rom file has changed since view, press view again (Busy)"},
+        {CantWriteRom, "error", "cant write rom file, it was left unchanged", false, F,
+         "cant write rom file, it was left unchanged (Busy)"},
+        {OriginalKeptIn, "error", "cant write rom file, the original is kept in ", false, F,
+         "cant write rom file, the original is kept in  (Busy)"},
+        {WouldOverwriteRom, "error", "that is the rom file itself, choose another name", false, U,
+         "that is the rom file itself, choose another name (Busy)"},
+        {CantWritePatch, "error", "cant write patch file, nothing was written", true, F,
+         "cant write patch file, nothing was written (Busy)"},
+        {NothingToExport, "attention", "no field differs from the rom file, no patch written",
+         false, F, "no field differs from the rom file, no patch written (Busy)"},
+        {CantWriteStats, "error", "cant write stats file, nothing was written", true, F,
+         "cant write stats file, nothing was written (Busy)"},
+        {CantReadStats, "error", "cant read stats file", true, U, "mod.csv: cant read file (Busy)"},
+        {StatsNameUnknown, "error", "a stats file name ends in .json or .csv", false, U,
+         "mod.csv: the name ends in neither .json nor .csv; give --format json or csv (Busy)"},
+        {StatsTooLarge, "error", "stats file is larger than 1 MiB", false, U,
+         "STATS is larger than 1 MiB (Busy)"},
+        {CompareWithItself, "error",
+         "that is the loaded rom itself, compare it with a clean rom of the same revision", false,
+         U,
+         "that is the loaded rom itself, compare it with a clean rom of the same revision (Busy)"},
+        {PatchNotMade, "error", "", false, F, " (Busy)"},
+        {StatsMalformed, "error", "", false, U, " (Busy)"},
+        {PatchNotApplied, "error", "", false, U, "mod.csv:  (Busy)"},
+        {OtherRevision, "error", "", false, U, " (Busy)"},
+        {PatchTurnsRevision, "error", "", false, U, "mod.csv:  (Busy)"},
+        {PatchOfOtherRevision, "error", "", false, U, "mod.csv:  (Busy)"},
     };
+    ASSERT_EQ(std::size(cases), static_cast<std::size_t>(PatchOfOtherRevision) + 1);
     for (const auto& c : cases) {
-        EXPECT_EQ(c.message.title, c.title) << c.text;
-        EXPECT_EQ(c.message.text, c.text);
+        SCOPED_TRACE(c.text);
+        const FaultWords& words = wordsOf(c.fault);
+        EXPECT_EQ(words.fault, c.fault);
+        EXPECT_EQ(words.message.title, c.title);
+        EXPECT_EQ(words.message.text, c.text);
+        EXPECT_EQ(words.toldWithReason, c.withReason);
+        EXPECT_EQ(words.toolExit, c.exit);
+        EXPECT_EQ(toolTextOf(Failure{c.fault, {}, "Busy"}, "mod.csv"), c.toolSays);
     }
 }
 
-// Each fault is told in its own message, and the faults whose detail is the whole text under the
-// patch flow's title; the reason follows only where the system gave one.
-TEST(FlowMessages, EachFaultHasItsMessageAndItsReasonFollows) {
-    const struct {
-        Fault fault;
-        const FlowMessage& message;
-    } cases[] = {
-        {Fault::CantReadFile, messages::kCantReadFile},
-        {Fault::RomFileEmpty, messages::kRomFileEmpty},
-        {Fault::CantAllocate, messages::kCantAllocate},
-        {Fault::UnknownRom, messages::kUnknownRom},
-        {Fault::RomTruncated, messages::kRomTruncated},
-        {Fault::RomTooLarge, messages::kRomTooLarge},
-        {Fault::NoPath, messages::kNoPath},
-        {Fault::NoRomLoaded, messages::kNoRomLoaded},
-        {Fault::CantOpenRom, messages::kCantOpenRom},
-        {Fault::RomChanged, messages::kRomChanged},
-        {Fault::CantWriteRom, messages::kCantWriteRom},
-        {Fault::OriginalKeptIn, messages::kOriginalKeptIn},
-        {Fault::WouldOverwriteRom, messages::kWouldOverwriteRom},
-        {Fault::CantWritePatch, messages::kCantWritePatch},
-        {Fault::NothingToExport, messages::kNothingToExport},
-        {Fault::CantWriteStats, messages::kCantWriteStats},
-        {Fault::CantReadStats, messages::kCantReadStats},
-        {Fault::StatsNameUnknown, messages::kStatsNameUnknown},
-        {Fault::StatsTooLarge, messages::kStatsTooLarge},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(&messageOf(c.fault), &c.message) << c.message.text;
-    }
-    for (const Fault fault : {Fault::PatchNotMade, Fault::StatsMalformed}) {
-        EXPECT_EQ(messageOf(fault).title, messages::kPatchTitle);
-        EXPECT_EQ(textOf(Failure{fault, "mod.csv: line 3: not CSV"}), "mod.csv: line 3: not CSV");
-    }
+TEST(FlowMessages, ASuccessSaysExactlyItsWords) {
+    EXPECT_EQ(messages::kRomPatched.title, "attention");
+    EXPECT_EQ(messages::kRomPatched.text, "rom patched");
+    EXPECT_EQ(messages::kPatchExported.title, "attention");
+    EXPECT_EQ(messages::kPatchExported.text, "patch exported");
+    EXPECT_EQ(messages::kStatsExported.title, "attention");
+    EXPECT_EQ(messages::kStatsExported.text, "stats exported");
+}
+
+// The detail follows the text, and the reason follows only where the system gave one.
+TEST(FlowMessages, TheDetailAndTheReasonFollowTheText) {
+    EXPECT_EQ(textOf(Failure{Fault::StatsMalformed, "mod.csv: line 3: not CSV"}),
+              "mod.csv: line 3: not CSV");
     EXPECT_EQ(
         textWithReason(
             Failure{Fault::OriginalKeptIn, "/roms/game.nes.orig", "Read-only file system"}),
         "cant write rom file, the original is kept in /roms/game.nes.orig (Read-only file system)");
     EXPECT_EQ(textWithReason(Failure{Fault::CantWriteRom}),
               "cant write rom file, it was left unchanged");
+    EXPECT_EQ(toolTextOf(Failure{Fault::CantReadStats}, "mod.csv"), "mod.csv: cant read file");
 }
 
 // The failures of the patch and stats formats are told in their own words, under their faults.

@@ -58,7 +58,7 @@ TEST(PatchFlow, WithoutAUsableFileNothingElseHappens) {
 
         // The button is never touched: the message comes before the checks end.
         EXPECT_EQ(rig.host.callKinds(), (std::vector{Kind::PathText, Kind::ShowMessage}));
-        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNoPath)});
+        EXPECT_EQ(rig.messages(), std::vector{shown(messageOf(Fault::NoPath))});
         EXPECT_EQ(snapshotOf(rig.first), before);
     }
 }
@@ -114,7 +114,7 @@ TEST(PatchFlow, WritesNothingWithoutASelectionForThisFile) {
 
         rig.patch();
 
-        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNoRomLoaded, false)});
+        EXPECT_EQ(rig.messages(), std::vector{shown(messageOf(Fault::NoRomLoaded), false)});
         EXPECT_TRUE(rig.host.patchEnabled());
         EXPECT_EQ(snapshotOf(path), before);
         if (!rig.first.empty()) {
@@ -187,7 +187,7 @@ TEST(PatchFlow, RefusesAFileThatChangedSinceView) {
 
         rig.patch();
 
-        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kRomChanged, false)});
+        EXPECT_EQ(rig.messages(), std::vector{shown(messageOf(Fault::RomChanged), false)});
         EXPECT_TRUE(rig.host.patchEnabled());
         EXPECT_EQ(snapshotOf(path), before);
         std::vector<std::string> names = namesIn(rig.dir.path());
@@ -255,8 +255,8 @@ TEST(PatchFlow, AFileLockedByAnotherProgramIsNeitherReadNorWritten) {
     rig.view(path);
     rig.patch();
 
-    EXPECT_EQ(rig.messages(),
-              (std::vector{shown(messages::kCantReadFile), shown(messages::kCantOpenRom, false)}));
+    EXPECT_EQ(rig.messages(), (std::vector{shown(messageOf(Fault::CantReadFile)),
+                                           shown(messageOf(Fault::CantOpenRom), false)}));
     EXPECT_EQ(rig.host.currentPathText(), path);
     EXPECT_EQ(rig.store.text(278), "150"); // neither decoded nor bounded
     EXPECT_TRUE(rig.host.patchEnabled());

@@ -93,7 +93,7 @@ TEST(ExportPatch, WritesNothingWhenNoFieldDiffersFromTheFile) {
         rig.host.clearCalls();
         const std::string output = (rig.dir / "mod.patch").string();
         rig.exportAs(output, kind);
-        EXPECT_EQ(rig.messages(), std::vector{shown(messages::kNothingToExport)});
+        EXPECT_EQ(rig.messages(), std::vector{shown(messageOf(Fault::NothingToExport))});
         EXPECT_FALSE(fs::exists(output));
     }
 }
@@ -136,7 +136,7 @@ TEST(Exports, EveryRefusalWritesNothingAndLeavesTheRomAlone) {
              rig.state = RomState{};
              return (rig.dir / "mod.out").string();
          },
-         shown(messages::kNoRomLoaded), shown(messages::kNoRomLoaded)},
+         shown(messageOf(Fault::NoRomLoaded)), shown(messageOf(Fault::NoRomLoaded))},
         {"the rom changed since view",
          [](EditedRig& rig) {
              std::vector<std::uint8_t> bytes = readFileBytes(rig.rom);
@@ -144,38 +144,38 @@ TEST(Exports, EveryRefusalWritesNothingAndLeavesTheRomAlone) {
              writeFileBytes(rig.rom, bytes);
              return (rig.dir / "mod.out").string();
          },
-         shown(messages::kRomChanged), std::nullopt},
+         shown(messageOf(Fault::RomChanged)), std::nullopt},
         {"nothing loaded from the path",
          [](EditedRig& rig) {
              rig.host.presetPathText(rig.put("other.nes", readFileBytes(rig.rom)));
              return (rig.dir / "mod.out").string();
          },
-         shown(messages::kNoRomLoaded), std::nullopt},
+         shown(messageOf(Fault::NoRomLoaded)), std::nullopt},
         {"no path",
          [](EditedRig& rig) {
              rig.host.presetPathText("");
              return (rig.dir / "mod.out").string();
          },
-         shown(messages::kNoPath), std::nullopt},
+         shown(messageOf(Fault::NoPath)), std::nullopt},
         {"the rom itself", [](EditedRig& rig) { return rig.rom; },
-         shown(messages::kWouldOverwriteRom), shown(messages::kWouldOverwriteRom)},
-        {"the rom by another spelling", inDir("./game.nes"), shown(messages::kWouldOverwriteRom),
-         shown(messages::kWouldOverwriteRom)},
+         shown(messageOf(Fault::WouldOverwriteRom)), shown(messageOf(Fault::WouldOverwriteRom))},
+        {"the rom by another spelling", inDir("./game.nes"),
+         shown(messageOf(Fault::WouldOverwriteRom)), shown(messageOf(Fault::WouldOverwriteRom))},
         {"the rom through a link",
          [](EditedRig& rig) {
              fs::create_symlink(rig.rom, rig.dir / "link.out");
              return (rig.dir / "link.out").string();
          },
-         shown(messages::kWouldOverwriteRom), shown(messages::kWouldOverwriteRom)},
+         shown(messageOf(Fault::WouldOverwriteRom)), shown(messageOf(Fault::WouldOverwriteRom))},
         {"the rom by a second name",
          [](EditedRig& rig) {
              fs::create_hard_link(rig.rom, rig.dir / "second.nes");
              return (rig.dir / "second.nes").string();
          },
-         shown(messages::kWouldOverwriteRom), shown(messages::kWouldOverwriteRom)},
+         shown(messageOf(Fault::WouldOverwriteRom)), shown(messageOf(Fault::WouldOverwriteRom))},
         {"a folder that does not exist", inDir("gone/mod.out"),
-         shownWithReason(messages::kCantWritePatch, "No such file or directory"),
-         shownWithReason(messages::kCantWriteStats, "No such file or directory")},
+         shownWithReason(messageOf(Fault::CantWritePatch), "No such file or directory"),
+         shownWithReason(messageOf(Fault::CantWriteStats), "No such file or directory")},
     };
     for (const auto& c : cases) {
         for (const bool stats : {false, true}) {
@@ -215,9 +215,9 @@ TEST(ReadStatsFile, NamesTheFaultAndItsPlace) {
         std::string error;
     } cases[] = {
         {bad, StatsFormat::Csv, "mod.csv: line 3: id 300 is not a field (58..280)"},
-        {large, StatsFormat::Json, std::string(messages::kStatsTooLarge.text)},
+        {large, StatsFormat::Json, std::string(messageOf(Fault::StatsTooLarge).text)},
         {(rig.dir / "gone.json").string(), StatsFormat::Json,
-         std::string(messages::kCantReadStats.text) + " (No such file or directory)"},
+         std::string(messageOf(Fault::CantReadStats).text) + " (No such file or directory)"},
     };
     for (const auto& c : cases) {
         const Outcome<StatsInput> entries = readStatsFile(*rig.files, c.path, c.format);
@@ -243,15 +243,15 @@ TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
     } exports[] = {
         {"export patch, IPS",
          [](EditedRig& rig, const std::string& out) { rig.exportAs(out, PatchKind::Ips); },
-         messages::kCantWritePatch},
+         messageOf(Fault::CantWritePatch)},
         {"export patch, BPS",
          [](EditedRig& rig, const std::string& out) { rig.exportAs(out, PatchKind::Bps); },
-         messages::kCantWritePatch},
+         messageOf(Fault::CantWritePatch)},
         {"export stats",
          [](EditedRig& rig, const std::string& out) {
              exportStats(rig.host, rig.store, rig.state, *rig.files, out, StatsFormat::Json);
          },
-         messages::kCantWriteStats},
+         messageOf(Fault::CantWriteStats)},
         {"export patch, the whole mod against a clean ROM",
          [](EditedRig& rig, const std::string& out) {
              const std::string cleanPath =
@@ -268,7 +268,7 @@ TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
                  showFailure(rig.host, written.error());
              }
          },
-         messages::kCantWritePatch},
+         messageOf(Fault::CantWritePatch)},
     };
     for (const auto& e : exports) {
         for (const char* planted : {"link", "file", "own link", "folder link"}) {

@@ -111,15 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const RomRevision revision = detectRevision(RomImage(bytes));
     if (bytes.empty()) {
-        require(messages == std::vector{shown(messages::kRomFileEmpty)}, "an empty file is told");
+        require(messages == std::vector{shown(messageOf(Fault::RomFileEmpty))},
+                "an empty file is told");
         return 0;
     }
     if (revision == RomRevision::Unrecognised) {
-        require(messages == std::vector{shown(messages::kUnknownRom)}, "no signature is told");
+        require(messages == std::vector{shown(messageOf(Fault::UnknownRom))},
+                "no signature is told");
         return 0;
     }
     if (bytes.size() < revisionExtent(revision)) {
-        require(messages == std::vector{shown(messages::kRomTruncated)}, "a short ROM is told");
+        require(messages == std::vector{shown(messageOf(Fault::RomTruncated))},
+                "a short ROM is told");
         return 0;
     }
     require(messages.empty(), "a whole ROM of a known revision loads without a word");

@@ -114,7 +114,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_layout() {
             {{"heading", section.heading}, {"heads", section.heads}, {"rows", std::move(rows)}});
     }
     namespace actions = vexilon::actions;
-    const vexilon::FlowMessage& cantWrite = vexilon::messages::kCantWriteRom;
+    const vexilon::FlowMessage& cantWrite = vexilon::messageOf(vexilon::Fault::CantWriteRom);
     return handOut(
         {{"title", actions::kEditorTitle},
          {"tintsHelp", actions::kTintsHelp},

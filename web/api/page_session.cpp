@@ -56,7 +56,8 @@ std::string PageSession::outputName(const char* ending) const {
 
 ActionResult PageSession::failedWith(const Failure& failure) {
     const FlowMessage& message = messageOf(failure.fault);
-    std::string text = toldWithReason(failure.fault) ? textWithReason(failure) : textOf(failure);
+    std::string text =
+        wordsOf(failure.fault).toldWithReason ? textWithReason(failure) : textOf(failure);
     m_outcome = text;
     return {PageMessage{std::string(message.title), std::move(text)}, {}, {}};
 }
@@ -67,7 +68,7 @@ ActionResult PageSession::told(const FlowMessage& message, std::string outcome) 
 }
 
 ActionResult PageSession::noRomLoaded() {
-    return told(messages::kNoRomLoaded);
+    return told(messageOf(Fault::NoRomLoaded));
 }
 
 // The result with the bytes an operation wrote under the output's name in the page's files.
