@@ -5,6 +5,7 @@
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
+#include "core/flows/status_words.h"
 #include "core/rom/field_value.h"
 #include "core/rom/rom_revision.h"
 #include "core/tables/field_catalog.h"
@@ -95,10 +96,10 @@ void EditorApp::view(const std::string& chosen) {
     const QString ended = endComparisonOfOtherRevision();
     if (const QString name = fileNameOf(chosen.empty() ? m_host.lastChoice() : chosen);
         !name.isEmpty()) {
-        report((m_host.lastMessage().empty()
-                    ? QStringLiteral("%1 values loaded from %2").arg(kFieldCount).arg(name)
-                    : QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
-                                                   name)) +
+        report(QString::fromStdString(
+                   m_host.lastMessage().empty()
+                       ? valuesLoadedText(name.toStdString())
+                       : failedOnFileText(m_host.lastMessage(), name.toStdString())) +
                ended);
     }
     // The path field showed the chosen file while it loaded. When nothing was loaded from it, the
@@ -262,7 +263,7 @@ void EditorApp::compareWithClean() {
             const QString name = m_clean.name();
             m_clean.stop();
             remarkAll();
-            report(QStringLiteral("no longer compared with %1").arg(name));
+            report(QString::fromStdString(noLongerComparedText(name.toStdString())));
         }
         return;
     }
@@ -279,12 +280,12 @@ void EditorApp::compareWithClean() {
         m_clean.compareWith(*m_files, path, m_state.selected, m_state.selectedPath);
     if (!set) {
         showFailure(m_host, set.error());
-        report(QStringLiteral("%1: %2").arg(QString::fromStdString(m_host.lastMessage()),
-                                            fileNameOf(path)));
+        report(QString::fromStdString(
+            failedOnFileText(m_host.lastMessage(), fileNameOf(path).toStdString())));
         return;
     }
     remarkAll();
-    report(QStringLiteral("compared with %1").arg(m_clean.name()));
+    report(QString::fromStdString(comparedWithText(m_clean.name().toStdString())));
 }
 
 QString EditorApp::endComparisonOfOtherRevision() {
@@ -292,9 +293,8 @@ QString EditorApp::endComparisonOfOtherRevision() {
         m_clean.rom().revision() == m_state.selected->revision) {
         return {};
     }
-    const QString ended =
-        QStringLiteral(", no longer compared with %1, which is revision %2")
-            .arg(m_clean.name(), toQString(revisionName(m_clean.rom().revision())));
+    const QString ended = QString::fromStdString(
+        comparisonEndedText(m_clean.name().toStdString(), revisionName(m_clean.rom().revision())));
     m_clean.stop();
     remarkAll();
     return ended;

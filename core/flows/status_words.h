@@ -14,4 +14,17 @@ namespace vexilon {
 // "14 fields differ from clean.nes".
 [[nodiscard]] std::string cleanStatusLine(int differing, std::string_view cleanName);
 
+// What a view did: "223 values loaded from game.nes", or its failure's words and the file's name,
+// "Unknown ROM: game.nes", as "compare with" tells its failure too.
+[[nodiscard]] std::string valuesLoadedText(std::string_view name);
+[[nodiscard]] std::string failedOnFileText(std::string_view failure, std::string_view name);
+
+// What "compare with" did: "compared with clean.nes", "no longer compared with clean.nes".
+[[nodiscard]] std::string comparedWithText(std::string_view cleanName);
+[[nodiscard]] std::string noLongerComparedText(std::string_view cleanName);
+// What a view of a ROM of the other revision adds: ", no longer compared with clean.nes, which is
+// revision A".
+[[nodiscard]] std::string comparisonEndedText(std::string_view cleanName,
+                                              std::string_view cleanRevision);
+
 } // namespace vexilon

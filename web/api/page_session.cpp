@@ -86,7 +86,9 @@ ActionResult PageSession::load(const std::string& name, std::vector<std::uint8_t
     Outcome<LoadedRom> rom = loadRom(m_files, path);
     if (!rom) {
         m_files.remove(path);
-        return failedWith(rom.error());
+        ActionResult result = failedWith(rom.error());
+        m_outcome = failedOnFileText(m_outcome, name);
+        return result;
     }
     if (!m_state.selectedPath.empty() && m_state.selectedPath != path) {
         m_files.remove(m_state.selectedPath);
@@ -96,14 +98,16 @@ ActionResult PageSession::load(const std::string& name, std::vector<std::uint8_t
     m_state.selected = rom->anchors;
     m_state.selectedPath = path;
     m_romName = name;
-    // The clean ROM of one revision says nothing of a ROM of the other.
-    if (m_clean && m_clean->revision() != rom->revision()) {
-        stopComparing();
-    }
     takeLoaded();
     m_history.clear();
     m_done = 0;
-    m_outcome.clear();
+    // The clean ROM of one revision says nothing of a ROM of the other.
+    std::string ended;
+    if (m_clean && m_clean->revision() != rom->revision()) {
+        ended = comparisonEndedText(m_cleanName, revisionName(m_clean->revision()));
+        stopComparing();
+    }
+    m_outcome = valuesLoadedText(name) + ended;
     return {};
 }
 
@@ -304,7 +308,7 @@ ActionResult PageSession::compareWith(const std::string& name, std::vector<std::
     if (!clean) {
         m_files.remove(path);
         ActionResult result = failedWith(clean.error());
-        m_outcome += ": " + name;
+        m_outcome = failedOnFileText(m_outcome, name);
         return result;
     }
     if (Outcome<void> fits = checkCleanRevision(*clean, name, m_state.selected->revision); !fits) {
@@ -316,7 +320,7 @@ ActionResult PageSession::compareWith(const std::string& name, std::vector<std::
     }
     m_clean = std::move(*clean);
     m_cleanName = name;
-    m_outcome = "compared with " + name;
+    m_outcome = comparedWithText(name);
     return {};
 }
 
@@ -325,7 +329,7 @@ void PageSession::stopComparing() {
         return;
     }
     m_files.remove(kCleanFolder + m_cleanName);
-    m_outcome = "no longer compared with " + m_cleanName;
+    m_outcome = noLongerComparedText(m_cleanName);
     m_clean.reset();
     m_cleanName.clear();
 }
