@@ -239,7 +239,8 @@ for (const revision of ['a', 'b']) {
         it('loads, takes keyboard edits, exports both patches and patches as the tool does', async () => {
             const { page, asked, errors } = await openPage(`${server.origin}/`);
             await loadRom(page, rom);
-            assert.match(await status(page), new RegExp(`^rom-${revision}\\.nes, revision ${revision.toUpperCase()}\\n`));
+            assert.equal(await status(page), `rom-${revision}.nes, revision ${revision.toUpperCase()}\n` +
+                `no edits that are not patched\n223 values loaded from rom-${revision}.nes`);
             assert.equal((await page.$$('input[name^="field-"]')).length, 223);
             edits = await editThroughKeyboard(page);
             assert.match(await status(page), /9 fields edited, not patched/);
@@ -363,7 +364,7 @@ describe('refusals', () => {
         await writeFile(other, Buffer.alloc(4096, 7));
         await loadRom(page, other);
         assert.match(await message(page), /Unknown ROM/);
-        assert.match(await status(page), /^no rom loaded\n/);
+        assert.match(await status(page), /^no rom loaded\n.*\nUnknown ROM: other\.nes$/s);
         await page.close();
     });
 });
