@@ -80,15 +80,27 @@ ActionResult PageSession::taking(ActionResult result, const std::string& name) {
     return result;
 }
 
-ActionResult PageSession::load(const std::string& name, std::vector<std::uint8_t> bytes) {
-    const std::string path = kRomFolder + name;
+Outcome<LoadedRom> PageSession::loadAs(const std::string& path, std::vector<std::uint8_t> bytes) {
     m_files.put(path, std::move(bytes));
     Outcome<LoadedRom> rom = loadRom(m_files, path);
     if (!rom) {
         m_files.remove(path);
-        ActionResult result = failedWith(rom.error());
-        m_outcome = failedOnFileText(m_outcome, name);
-        return result;
+    }
+    return rom;
+}
+
+// A ROM's failure to load, told with the file's name on the status line.
+ActionResult PageSession::failedOnFile(const Failure& failure, const std::string& name) {
+    ActionResult result = failedWith(failure);
+    m_outcome = failedOnFileText(m_outcome, name);
+    return result;
+}
+
+ActionResult PageSession::load(const std::string& name, std::vector<std::uint8_t> bytes) {
+    const std::string path = kRomFolder + name;
+    Outcome<LoadedRom> rom = loadAs(path, std::move(bytes));
+    if (!rom) {
+        return failedOnFile(rom.error(), name);
     }
     if (!m_state.selectedPath.empty() && m_state.selectedPath != path) {
         m_files.remove(m_state.selectedPath);
@@ -303,13 +315,9 @@ ActionResult PageSession::compareWith(const std::string& name, std::vector<std::
         return noRomLoaded();
     }
     const std::string path = kCleanFolder + name;
-    m_files.put(path, std::move(bytes));
-    Outcome<LoadedRom> clean = loadRom(m_files, path);
+    Outcome<LoadedRom> clean = loadAs(path, std::move(bytes));
     if (!clean) {
-        m_files.remove(path);
-        ActionResult result = failedWith(clean.error());
-        m_outcome = failedOnFileText(m_outcome, name);
-        return result;
+        return failedOnFile(clean.error(), name);
     }
     if (Outcome<void> fits = checkCleanRevision(*clean, name, m_state.selected->revision); !fits) {
         m_files.remove(path);

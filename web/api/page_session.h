@@ -92,7 +92,11 @@ private:
     // The texts a finished patch wrote in place of the fields' own.
     void showWrittenTexts(const FieldRewrites& rewritten);
     [[nodiscard]] const std::string& loadedText(FieldId id) const;
+    // The bytes under the path in the page's files, loaded as a ROM; gone again when they are none.
+    [[nodiscard]] Outcome<LoadedRom> loadAs(const std::string& path,
+                                            std::vector<std::uint8_t> bytes);
     [[nodiscard]] ActionResult failedWith(const Failure& failure);
+    [[nodiscard]] ActionResult failedOnFile(const Failure& failure, const std::string& name);
     [[nodiscard]] ActionResult told(const FlowMessage& message, std::string outcome = {});
     [[nodiscard]] ActionResult noRomLoaded();
     [[nodiscard]] ActionResult taking(ActionResult result, const std::string& name);
