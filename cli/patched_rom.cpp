@@ -51,6 +51,7 @@ Expected<LoadedRom, int> loadWithPatch(const CliContext& context, const std::str
             context.report(tool::aboutFile(patchPath, tool::kLargerThanAnyPatch));
             break;
         case FileFault::System:
+        case FileFault::Unsafe:
             context.report(tool::aboutFile(patchPath, tool::kCantReadFile, patch.error().reason));
             break;
         }

@@ -3,6 +3,7 @@
 #include "core/base/expected.h"
 
 #include <string>
+#include <string_view>
 
 namespace vexilon {
 
@@ -11,7 +12,14 @@ enum class FileFault {
     System,   // the system refused it, or the file was not what it was taken for
     NoMemory, // no memory could be had for the file's content
     TooLarge, // a document holds more than the most that is read of it
+    // A folder on the way is another user's, or open to others, so that they could steer or read
+    // what is put there.
+    Unsafe,
 };
+
+// The reason an in-place rewrite gives when its file's folder takes no backup and the state
+// folder is not the user's alone; that folder's path follows.
+inline constexpr std::string_view kNoSafeBackup = "no safe place for a backup beside it or in ";
 
 // A failed operation on the files, with the system's own words for why ("Read-only file system"):
 // empty where it gave none, as for an empty name or a file that ended before its size.

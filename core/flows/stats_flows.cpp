@@ -50,6 +50,7 @@ Outcome<StatsInput> statsOfDocument(const FileResult<std::vector<std::uint8_t>>&
         case FileFault::TooLarge:
             return failed(Fault::StatsTooLarge);
         case FileFault::System:
+        case FileFault::Unsafe:
             break;
         }
         return failed(Fault::CantReadStats, read.error().reason);

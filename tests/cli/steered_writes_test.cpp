@@ -167,5 +167,82 @@ TEST(Outputs, NeverFollowALinkThatAnotherUserPlantedInASharedFolder) {
     }
 }
 
+// Root patches a hard-linked ROM in place, as under sudo -E with a user's HOME, while the ROM's
+// folder takes no new file, so the backup goes to the state folder. A state folder, or a folder
+// on its way, that another user could steer or read is no place for it: the patch refuses and
+// says so, and nothing is written, neither the ROM nor the folder a planted link leads to.
+TEST(StateFolder, IsNeverOneThatAnotherUserCouldSteerOrRead) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can plant a link that another user owns";
+    }
+    const struct {
+        const char* name;
+        const char* link;      // under the state home, another user's link to the secret folder
+        const char* theirs;    // under the state home, a folder that is another user's
+        const char* openToAll; // under the state home, a folder that others may read
+        bool refused = true;
+    } cases[] = {
+        {"a state folder of root's own", nullptr, nullptr, nullptr, false},
+        {"the state folder is another user's link", "vexilon-stats-editor/backups", nullptr,
+         nullptr},
+        {"its parent is another user's link", "vexilon-stats-editor", nullptr, nullptr},
+        {"the state home is another user's", nullptr, ".", nullptr},
+        {"the state folder is open to others", nullptr, nullptr, "vexilon-stats-editor/backups"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const fs::path romDir = dir / "roms";
+        const fs::path state = dir / "state";
+        const fs::path secret = dir / "secret";
+        fs::create_directories(romDir);
+        fs::create_directories(state / "vexilon-stats-editor");
+        fs::create_directory(secret);
+        fs::permissions(secret, fs::perms::owner_all);
+        const fs::path rom = romDir / "game.nes";
+        writeFileBytes(rom, scrambledRom(RomRevision::RevisionA).bytes());
+        fs::create_hard_link(rom, romDir / "link.nes");
+        const std::vector<std::uint8_t> original = readFileBytes(rom);
+        const fs::path stats = dir / "stats.json";
+        writeText(stats.string(), R"({"fields": [{"id": 58, "value": 42}]})");
+        if (c.link != nullptr) {
+            fs::remove_all(state / c.link);
+            fs::create_symlink(secret, state / c.link);
+            ASSERT_EQ(::lchown((state / c.link).c_str(), kPlanter, kPlanter), 0);
+        }
+        if (c.theirs != nullptr) {
+            ASSERT_EQ(::chown((state / c.theirs).c_str(), kNobody, kNobody), 0);
+        }
+        if (c.openToAll != nullptr) {
+            fs::create_directories(state / c.openToAll);
+            fs::permissions(state / c.openToAll,
+                            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+        }
+        const std::vector<std::string> environment{
+            "LD_PRELOAD=" VEXILON_FAULTS_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
+            // No new file is made in the ROM's folder: neither a copy nor a backup.
+            "VEXILON_FAULT_SCOPE=" + romDir.string(), "VEXILON_FAULTS=create:1:13:onward",
+            "XDG_STATE_HOME=" + state.string()};
+
+        const ProcessResult run =
+            runProcess({VEXILON_STATS_BINARY, "apply", rom.string(), stats.string()}, environment);
+
+        EXPECT_EQ(namesIn(romDir), (std::vector<std::string>{"game.nes", "link.nes"}));
+        EXPECT_TRUE(namesIn(secret).empty());
+        if (!c.refused) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_NE(readFileBytes(rom), original);
+            EXPECT_TRUE(namesIn(state / "vexilon-stats-editor" / "backups").empty());
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "vexilon-stats: cant write rom file, it was left unchanged (no safe "
+                           "place for a backup beside it or in " +
+                               (state / "vexilon-stats-editor/backups").string() + ")\n");
+        EXPECT_EQ(readFileBytes(rom), original);
+    }
+}
+
 } // namespace
 } // namespace vexilon::testing

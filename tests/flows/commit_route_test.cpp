@@ -348,26 +348,16 @@ TEST(CommitRoute, MakesTheStateFolderAndEveryFolderOnTheWayToIt) {
         const char* name;
         const char* stateHome; // under the test's own folder, or empty to fall back on HOME
         const char* backups;
-        bool homeOfAnotherUser; // root patching with another user's HOME, as under sudo
     } cases[] = {
-        {"from XDG_STATE_HOME", "deep/er/state", "deep/er/state/vexilon-stats-editor/backups",
-         false},
-        {"from HOME", "", "home/.local/state/vexilon-stats-editor/backups", false},
-        {"from the HOME of another user", "", "home/.local/state/vexilon-stats-editor/backups",
-         true},
+        {"from XDG_STATE_HOME", "deep/er/state", "deep/er/state/vexilon-stats-editor/backups"},
+        {"from HOME", "", "home/.local/state/vexilon-stats-editor/backups"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.homeOfAnotherUser && ::geteuid() != 0) {
-            continue; // only root can give the home to another user
-        }
         RouteRig r;
         const fs::path root = r.stateHome.path();
         const std::string stateHome = *c.stateHome == '\0' ? "" : (root / c.stateHome).string();
         fs::create_directory(root / "home");
-        if (c.homeOfAnotherUser) {
-            ASSERT_EQ(::chown((root / "home").c_str(), kOtherUser, kOtherGroup), 0);
-        }
         const ScopedEnvironment stateVariable{"XDG_STATE_HOME", stateHome};
         const ScopedEnvironment homeVariable{"HOME", (root / "home").string()};
         r.viewAndEdit();
@@ -383,13 +373,38 @@ TEST(CommitRoute, MakesTheStateFolderAndEveryFolderOnTheWayToIt) {
         ASSERT_TRUE(fs::is_directory(root / c.backups));
         EXPECT_TRUE(namesIn(root / c.backups).empty());
         EXPECT_EQ(ownershipOf((root / c.backups).string()).mode, 0700u);
-        if (c.homeOfAnotherUser) {
-            for (const fs::path& made : {root / "home/.local", root / c.backups}) {
-                EXPECT_EQ(ownershipOf(made.string()).owner, kOtherUser) << made;
-                EXPECT_EQ(ownershipOf(made.string()).group, kOtherGroup) << made;
-            }
-        }
     }
+}
+
+// Root patching in place with another user's HOME, as under sudo -E, finds no folder of its own
+// there for the backup: the patch refuses, says so, and makes nothing in that home, where the
+// user could have steered or read the backup.
+TEST(CommitRoute, RootMakesNoBackupInTheHomeOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the home to another user";
+    }
+    RouteRig r;
+    const fs::path home = r.stateHome / "home";
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), kOtherUser, kOtherGroup), 0);
+    const ScopedEnvironment stateVariable{"XDG_STATE_HOME", ""};
+    const ScopedEnvironment homeVariable{"HOME", home.string()};
+    r.viewAndEdit();
+    vexilon_fault_disarm();
+    vexilon_fault_scope(r.rig.dir.path().c_str());
+    vexilon_fault_arm("create", vexilon_fault_count("create") + 1, EACCES, "onward");
+
+    const Outcome<CommittedPatch> committed =
+        commitPatch(r.rig.store, r.rig.state, *r.rig.files, r.path);
+
+    vexilon_fault_disarm();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(textWithReason(committed.error()),
+              "cant write rom file, it was left unchanged (no safe place for a backup beside it "
+              "or in " +
+                  (home / ".local/state/vexilon-stats-editor/backups").string() + ")");
+    EXPECT_EQ(readFileBytes(r.path), r.original);
+    EXPECT_TRUE(namesIn(home).empty());
 }
 
 } // namespace

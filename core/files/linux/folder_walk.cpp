@@ -71,11 +71,41 @@ std::optional<Folder> openWithoutLinks(const std::string& path) {
     return std::nullopt;
 }
 
-// A path being walked: the folder reached, and the links followed on the way.
+// A path being walked: the folder reached, and the links followed on the way. A walk to a
+// folder of the user's own takes only folders and links of theirs or root's, and makes those
+// that are missing.
 struct Walk {
     Folder at;
+    bool ownOnly = false;
     int links = 0;
 };
+
+Unexpected<FileError> unsafe() {
+    return Unexpected(FileError{FileFault::Unsafe});
+}
+
+// Whether what the walk reached may be taken: any folder or link, or on a walk to a folder of
+// the user's own, only the user's or root's.
+bool trusted(const Walk& walk, uid_t owner) {
+    return !walk.ownOnly || owner == ::geteuid() || owner == 0;
+}
+
+// Steps from the walk's folder into the folder part by its descriptor, never through a link as
+// the part itself; a missing one is made first on a walk to a folder of the user's own. The
+// descriptor, or -1 with errno set.
+int openPart(const Walk& walk, const std::string& part) {
+    const bool up = part == "..";
+    // ".." is never a link: it leads where the walk came from, or above the folder a link led to.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (up ? 0 : O_NOFOLLOW);
+    const int fd = ::openat(walk.at.fd(), part.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT || !walk.ownOnly || up) {
+        return fd;
+    }
+    if (::mkdirat(walk.at.fd(), part.c_str(), 0700) != 0 && errno != EEXIST) {
+        return -1;
+    }
+    return ::openat(walk.at.fd(), part.c_str(), flags);
+}
 
 // What the entry name of the walk's folder leads to when it is a link the rule lets this process
 // follow; nothing when it is no link.
@@ -102,6 +132,9 @@ FileResult<std::optional<std::string>> linkTarget(Walk& walk, const std::string&
     }
     if (!S_ISLNK(status.st_mode)) {
         return std::optional<std::string>();
+    }
+    if (!trusted(walk, status.st_uid)) {
+        return unsafe();
     }
     if (plantedByAnother(*folder, status.st_uid)) {
         return failure(EACCES);
@@ -138,16 +171,22 @@ FileResult<void> follow(Walk& walk, const std::string& target, Parts& rest) {
 // Steps from the walk's folder into the folder named part; a link is followed where the rule
 // lets it be, its target's parts put before the rest.
 FileResult<void> stepInto(Walk& walk, const std::string& part, Parts& rest) {
-    const bool up = part == "..";
-    // ".." is never a link: it leads where the walk came from, or above the folder a link led to.
-    const int fd = ::openat(walk.at.fd(), part.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC | (up ? 0 : O_NOFOLLOW));
+    const int fd = openPart(walk, part);
     if (fd >= 0) {
-        walk.at = Folder(fd, up ? parentPath(walk.at.path()) : walk.at.pathOf(part));
+        const bool up = part == "..";
+        Folder next(fd, up ? parentPath(walk.at.path()) : walk.at.pathOf(part));
+        const FileResult<struct stat> status = statusOf(next.fd());
+        if (!status) {
+            return Unexpected(status.error());
+        }
+        if (!trusted(walk, status->st_uid)) {
+            return unsafe();
+        }
+        walk.at = std::move(next);
         return {};
     }
     const int error = errno;
-    if (up || (error != ELOOP && error != ENOTDIR)) {
+    if (part == ".." || (error != ELOOP && error != ENOTDIR)) {
         return failure(error);
     }
     FileResult<std::optional<std::string>> target = linkTarget(walk, part);
@@ -192,19 +231,35 @@ bool plantedByAnother(const struct stat& folder, uid_t owner) {
     return shared && owner != ::geteuid() && owner != folder.st_uid;
 }
 
-FileResult<Folder> openFolder(const std::string& path) {
-    if (std::optional<Folder> direct = openWithoutLinks(path)) {
-        return std::move(*direct);
-    }
+// The folder the path leads to, walked from its start.
+FileResult<Folder> walkTo(const std::string& path, bool ownOnly) {
     FileResult<Folder> start = startOf(path);
     if (!start) {
         return start;
     }
-    Walk walk{std::move(*start)};
+    Walk walk{std::move(*start), ownOnly};
+    const FileResult<struct stat> status = statusOf(walk.at.fd());
+    if (!status) {
+        return Unexpected(status.error());
+    }
+    if (!trusted(walk, status->st_uid)) {
+        return unsafe();
+    }
     if (FileResult<void> walked = walkThrough(walk, partsOf(path)); !walked) {
         return failureOf(std::move(walked));
     }
     return std::move(walk.at);
+}
+
+FileResult<Folder> openFolder(const std::string& path) {
+    if (std::optional<Folder> direct = openWithoutLinks(path)) {
+        return std::move(*direct);
+    }
+    return walkTo(path, false);
+}
+
+FileResult<Folder> openOwnFolder(const std::string& path) {
+    return walkTo(path, true);
 }
 
 FileResult<Place> placeOf(const std::string& path) {

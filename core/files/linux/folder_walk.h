@@ -23,6 +23,11 @@ namespace vexilon::posix {
 // The folder the path leads to.
 [[nodiscard]] FileResult<Folder> openFolder(const std::string& path);
 
+// The folder the path leads to, for what only this process's user may see: every folder and link
+// on the way is that user's or root's, and a folder that is missing is made, private to the user.
+// One of anyone else's fails with FileFault::Unsafe. An absolute path is walked from the root.
+[[nodiscard]] FileResult<Folder> openOwnFolder(const std::string& path);
+
 // Where the file a path names lies: its folder, held, and its name there. A link as the last part
 // is followed on the same terms, so that the place is the file it leads to; one that leads nowhere
 // is its own place, to be replaced by a file of that name.

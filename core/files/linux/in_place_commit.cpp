@@ -1,5 +1,6 @@
 #include "core/files/linux/in_place_commit.h"
 
+#include "core/files/linux/folder_walk.h"
 #include "core/files/linux/new_file.h"
 #include "core/files/linux/stop_signals.h"
 
@@ -55,23 +56,13 @@ std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
     return ranges;
 }
 
-// A folder that root makes in a user's home, as under sudo, belongs to that user, or their own
-// programs could no longer write their ~/.local; anyone else cannot give a folder away, and
-// makes theirs only where they may. The folder is given through its own descriptor, so that a
-// link the user puts in its place meanwhile gives them nothing else.
-void giveToOwnerOfParent(const Folder& parent, const Folder& made) {
-    struct stat parentStatus {};
-    struct stat madeStatus {};
-    if (::fstat(parent.fd(), &parentStatus) == 0 && parentStatus.st_uid != ::geteuid() &&
-        ::fstat(made.fd(), &madeStatus) == 0 && madeStatus.st_uid == ::geteuid()) {
-        (void)::fchown(made.fd(), parentStatus.st_uid, parentStatus.st_gid);
-    }
-}
-
 // $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
 // the user where it does not exist yet, with every folder on the way: a new account may have no
-// ~/.local at all. Each folder is reached from the one before it by its descriptor.
-FileResult<Folder> stateBackupFolder() {
+// ~/.local at all. Each folder is reached from the one before it by its descriptor, and is the
+// user's or root's, the last one open to no one else: a backup that another user could steer, or
+// read, would be no safe place for the file's content. One that is not fails with
+// FileFault::Unsafe. path is the folder's, for the user.
+FileResult<Folder> stateBackupFolder(std::string& path) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
         base = state;
@@ -86,21 +77,17 @@ FileResult<Folder> stateBackupFolder() {
         }
         base = joinPath(home, ".local/state");
     }
-    const std::string path = joinPath(base, "vexilon-stats-editor/backups");
-    FileResult<Folder> folder = Folder::open("/", false);
-    for (std::size_t at = 1; folder && at < path.size();) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
-        const std::string_view part = std::string_view(path).substr(at, slash - at);
-        at = slash + 1;
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        bool made = false;
-        FileResult<Folder> next = folder->openOrMake(part, made);
-        if (next && made) {
-            giveToOwnerOfParent(*folder, *next);
-        }
-        folder = std::move(next);
+    path = joinPath(base, "vexilon-stats-editor/backups");
+    FileResult<Folder> folder = openOwnFolder(path);
+    if (!folder) {
+        return folder;
+    }
+    const FileResult<struct stat> status = statusOf(folder->fd());
+    if (!status) {
+        return Unexpected(status.error());
+    }
+    if ((status->st_mode & 077) != 0) {
+        return Unexpected(FileError{FileFault::Unsafe});
     }
     return folder;
 }
@@ -166,7 +153,11 @@ FileResult<Backup> backUp(const Folder& folder, const std::string& name, const s
         std::string path = folder.pathOf(*beside);
         return Backup{std::nullopt, std::move(*beside), std::move(path)};
     }
-    FileResult<Folder> state = stateBackupFolder();
+    std::string statePath;
+    FileResult<Folder> state = stateBackupFolder(statePath);
+    if (!state && state.error().fault == FileFault::Unsafe) {
+        return Unexpected(FileError{FileFault::Unsafe, 0, std::string(kNoSafeBackup) + statePath});
+    }
     FileResult<std::string> kept =
         state ? backUpInto(*state, stem, status, original) : failureOf(std::move(state));
     if (!kept) {

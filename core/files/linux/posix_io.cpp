@@ -106,29 +106,6 @@ FileResult<struct stat> statusOf(int fd) {
     return status;
 }
 
-FileResult<Folder> Folder::open(const std::string& path, bool noFollow) {
-    const int fd =
-        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
-    if (fd < 0) {
-        return lastFailure();
-    }
-    return Folder(fd, path);
-}
-
-FileResult<Folder> Folder::openOrMake(std::string_view name, bool& made) const {
-    const std::string part(name);
-    made = ::mkdirat(m_fd, part.c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) {
-        return lastFailure();
-    }
-    const int fd =
-        ::openat(m_fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (made ? O_NOFOLLOW : 0));
-    if (fd < 0) {
-        return lastFailure();
-    }
-    return Folder(fd, pathOf(name));
-}
-
 Folder::~Folder() {
     if (m_fd >= 0) {
         ::close(m_fd);

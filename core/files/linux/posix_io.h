@@ -67,11 +67,6 @@ class Folder {
 public:
     // Takes over fd, open on the folder that path names to the user.
     Folder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
-    // The folder the path leads to; with noFollow, never through a link as its last part.
-    [[nodiscard]] static FileResult<Folder> open(const std::string& path, bool noFollow);
-    // The folder name inside this one, made first (private to the user) where it is missing.
-    // made tells whether it was made now; one that was made is never reached through a link.
-    [[nodiscard]] FileResult<Folder> openOrMake(std::string_view name, bool& made) const;
     ~Folder();
     Folder(Folder&& other) noexcept;
     Folder& operator=(Folder&& other) noexcept;
