@@ -32,8 +32,9 @@ run: build
 # One progress line, the summary, every failing test in full, and why each skipped test skipped.
 test: build
 	@status=0; \
-	ctest --test-dir $(BUILD_DIR) --progress --output-on-failure --parallel $(JOBS) || status=$$?; \
-	scripts/skip-reasons $(BUILD_DIR)/Testing/Temporary/LastTest.log; \
+	ctest --test-dir $(BUILD_DIR) --progress --output-on-failure --parallel $(JOBS) \
+		--output-junit test-results.xml || status=$$?; \
+	scripts/skip-reasons $(BUILD_DIR)/test-results.xml; \
 	exit $$status
 
 # The whole suite once more in a bare Debian 13, from `apt-get install git make` on, as root there:

@@ -12,8 +12,6 @@ add_library(vexilon_test_support STATIC
     support/scripted_flow_host.cpp
     support/temp_dir.cpp
 )
-vexilon_include_root(tests tests_root)
-target_include_directories(vexilon_test_support PUBLIC ${tests_root})
 target_link_libraries(vexilon_test_support PUBLIC vexilon_core PRIVATE vexilon_warnings)
 
 # No case is listed for ctest: the suites run whole under wine.

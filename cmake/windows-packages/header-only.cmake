@@ -1,6 +1,6 @@
 # The header-only libraries from the host's /usr/include, for the mingw build: their own CMake
 # packages would put all of /usr/include on the include path, whose glibc headers break mingw's.
-# Only their folders are linked into the build tree and put on the path instead.
+# Only their folders are copied into the build tree and put on the path instead.
 # vexilon_host_headers(TARGET FOLDER): TARGET gets /usr/include/FOLDER alone.
 function(vexilon_host_headers target folder)
     if(TARGET ${target})
@@ -10,8 +10,7 @@ function(vexilon_host_headers target folder)
     if(NOT EXISTS "/usr/include/${folder}")
         message(FATAL_ERROR "/usr/include/${folder} is missing; run scripts/install-deps")
     endif()
-    file(MAKE_DIRECTORY "${root}")
-    file(CREATE_LINK "/usr/include/${folder}" "${root}/${folder}" SYMBOLIC)
+    file(COPY "/usr/include/${folder}" DESTINATION "${root}")
     add_library(${target} INTERFACE IMPORTED GLOBAL)
     set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${root}")
 endfunction()
