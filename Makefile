@@ -8,8 +8,8 @@ BUILD_DIR := build/$(PRESET)
 EDITOR := $(BUILD_DIR)/ui/vexilon-stats-editor
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build run test test-trixie bench install uninstall package clean windows \
-	test-windows web test-web
+.PHONY: deps configure build run test test-trixie bench install uninstall package test-package \
+	clean windows test-windows web test-web
 
 deps:
 	@scripts/install-deps
@@ -60,9 +60,15 @@ uninstall:
 	while read -r file; do [ -w "$$(dirname "$$file")" ] || as_needed=sudo; done < $(INSTALLED); \
 	tr '\n' '\0' < $(INSTALLED) | $$as_needed xargs -0 rm -f -- && rm -f $(INSTALLED)
 
-# The .deb lands in the build folder: $(BUILD_DIR)/vexilon-stats-editor_VERSION_ARCH.deb.
+# The .deb lands in the build folder: $(BUILD_DIR)/vexilon-stats-editor_VERSION_ARCH.deb. CPack
+# gives the .deb's parts the modes of the files it made them in, so the umask is Debian's own.
 package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
+	@cd $(BUILD_DIR) && umask 022 && cpack -G DEB
+
+# The .deb as Debian checks a package: the same bytes from a clone in another folder, lintian and
+# hardening-check (scripts/test-package).
+test-package: package
+	@scripts/test-package $(PRESET)
 
 # Every benchmark; the paired ones end their line with the ratio of the action to the machine's
 # limit for the same work.

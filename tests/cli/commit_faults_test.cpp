@@ -130,8 +130,11 @@ const Route kRoutes[] = {
     {"another user's file with an attribute", true,
      [](Scene& s) {
          ASSERT_EQ(::chown(s.rom.c_str(), 65534, 65534), 0);
-         (void)::system(
-             ("setfattr -n user.vexilon.note -v kept '" + s.rom + "' 2>/dev/null").c_str());
+         const std::string tag =
+             "setfattr -n user.vexilon.note -v kept '" + s.rom + "' 2>/dev/null";
+         if (::system(tag.c_str()) != 0) {
+             // a file system without xattrs has the case without one
+         }
      }},
     {"a new file given with -o", false,
      [](Scene& s) {

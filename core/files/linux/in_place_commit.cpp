@@ -113,7 +113,9 @@ FileResult<std::string> backUpInto(const Folder& folder, std::string_view stem,
         return failureOf(std::move(copy));
     }
     // Only a privileged user can give the copy away; anyone else keeps it, as they can read it.
-    (void)::fchown(copy->fd(), status.st_uid, status.st_gid);
+    if (::fchown(copy->fd(), status.st_uid, status.st_gid) != 0) {
+        // the copy stays the writer's
+    }
     if (::fchmod(copy->fd(), (status.st_mode & 0666) | S_IRUSR) != 0) {
         return lastFailure();
     }

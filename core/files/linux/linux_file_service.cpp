@@ -319,7 +319,9 @@ private:
         if (existing) {
             // Keeps the owner when a privileged user writes over another's file; otherwise it
             // cannot be had and the writer owns the new file.
-            (void)::fchown(file->fd(), existing->st_uid, existing->st_gid);
+            if (::fchown(file->fd(), existing->st_uid, existing->st_gid) != 0) {
+                // the new file stays the writer's
+            }
             if (::fchmod(file->fd(), existing->st_mode & 07777) != 0) {
                 return lastFailure();
             }
