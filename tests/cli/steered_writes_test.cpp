@@ -63,10 +63,10 @@ struct SharedScene {
             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
                                       fs::perms::group_read | fs::perms::others_read);
         }
-        (void)::chown(mine.c_str(), runner, runner);
-        (void)::chmod(mine.c_str(), 0700);
-        (void)::chown(victim.c_str(), runner, runner);
-        (void)::chmod(victim.c_str(), 0600);
+        EXPECT_EQ(::chown(mine.c_str(), runner, runner), 0);
+        EXPECT_EQ(::chmod(mine.c_str(), 0700), 0);
+        EXPECT_EQ(::chown(victim.c_str(), runner, runner), 0);
+        EXPECT_EQ(::chmod(victim.c_str(), 0600), 0);
     }
 
     // Another user's link in the shared folder, to target.
