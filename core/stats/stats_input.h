@@ -15,31 +15,6 @@ enum class StatsFormat { Json, Csv };
 
 // No stats document comes near this size; a larger file is a mistaken choice and is never read.
 inline constexpr std::int64_t kMaxStatsSize = 1024 * 1024;
-// The size as the messages that refuse such a file tell it.
-inline constexpr std::string_view kMaxStatsSizeText = "1 MiB";
-
-// The size a text "N MiB" tells, in bytes, or -1 for any other text.
-[[nodiscard]] constexpr std::int64_t sizeInMiBText(std::string_view text) noexcept {
-    constexpr std::string_view kUnit = " MiB";
-    if (!text.ends_with(kUnit) || text.size() == kUnit.size()) {
-        return -1;
-    }
-    std::int64_t mebibytes = 0;
-    for (const char digit : text.substr(0, text.size() - kUnit.size())) {
-        if (digit < '0' || digit > '9') {
-            return -1;
-        }
-        mebibytes = mebibytes * 10 + (digit - '0');
-    }
-    return mebibytes * 1024 * 1024;
-}
-static_assert(sizeInMiBText(kMaxStatsSizeText) == kMaxStatsSize);
-
-// Whether a message ends by telling the size, as "... is larger than 1 MiB" does.
-[[nodiscard]] constexpr bool endsTellingMaxStatsSize(std::string_view message) noexcept {
-    return message.ends_with(kMaxStatsSizeText) &&
-           message.substr(0, message.size() - kMaxStatsSizeText.size()).ends_with(' ');
-}
 
 // "json" or "csv".
 [[nodiscard]] std::optional<StatsFormat> formatFromName(std::string_view name) noexcept;

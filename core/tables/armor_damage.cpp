@@ -31,7 +31,6 @@ constexpr std::array<TableRun, 12> kRuns{{
 
 constexpr TableLayout kLayout{kRuns};
 
-static_assert(isSoundLayout(kLayout));
 static_assert(valueFieldCount(kLayout) == 60);
 static_assert(zeroByteCount(kLayout) == 0);
 

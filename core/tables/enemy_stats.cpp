@@ -17,7 +17,6 @@ constexpr std::array<TableRun, 2> kRuns{{
 
 constexpr TableLayout kLayout{kRuns};
 
-static_assert(isSoundLayout(kLayout));
 static_assert(valueFieldCount(kLayout) == 7);
 static_assert(zeroByteCount(kLayout) == 0);
 

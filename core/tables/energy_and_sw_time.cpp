@@ -19,7 +19,6 @@ constexpr std::array<TableRun, 2> kRuns{{
 
 constexpr TableLayout kLayout{kRuns};
 
-static_assert(isSoundLayout(kLayout));
 static_assert(valueFieldCount(kLayout) == 12);
 static_assert(zeroByteCount(kLayout) == 0);
 

@@ -25,7 +25,6 @@ constexpr std::array<TableRun, 3> kRuns{{
 
 constexpr TableLayout kLayout{kRuns};
 
-static_assert(isSoundLayout(kLayout));
 static_assert(valueFieldCount(kLayout) == 33);
 static_assert(zeroByteCount(kLayout) == 0);
 

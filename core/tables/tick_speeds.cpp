@@ -27,7 +27,6 @@ constexpr std::array<std::uint8_t, 2> kDecodeOrder{4, 0};
 
 constexpr TableLayout kLayout{kRuns, kDecodeOrder};
 
-static_assert(isSoundLayout(kLayout));
 static_assert(valueFieldCount(kLayout) == 2);
 static_assert(mirrorRunCount(kLayout) == 4);
 

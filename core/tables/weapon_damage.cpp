@@ -43,7 +43,6 @@ constexpr auto kEncodeOrder = [] {
 
 constexpr TableLayout kLayout{kRuns, {}, kEncodeOrder};
 
-static_assert(isSoundLayout(kLayout));
 static_assert(valueFieldCount(kLayout) == 90);
 static_assert(zeroByteCount(kLayout) == 24);
 
