@@ -18,8 +18,7 @@ void ByteWriter::writeBytes(std::span<const std::uint8_t> bytes) {
     }
 }
 
-MemoryByteWriter::MemoryByteWriter(std::vector<std::uint8_t> bytes)
-    : m_bytes(std::move(bytes)), m_written(m_bytes.size(), false) {}
+MemoryByteWriter::MemoryByteWriter(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
 void MemoryByteWriter::setPosition(std::size_t offset) {
     m_position = offset;
@@ -31,12 +30,7 @@ void MemoryByteWriter::writeByte(std::uint8_t byte) {
                                 " past the end of " + std::to_string(m_bytes.size()) + " bytes");
     }
     m_bytes[m_position] = byte;
-    m_written[m_position] = true;
     ++m_position;
-}
-
-bool MemoryByteWriter::wasWritten(std::size_t offset) const noexcept {
-    return offset < m_written.size() && m_written[offset];
 }
 
 } // namespace vexilon

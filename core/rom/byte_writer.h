@@ -20,8 +20,8 @@ public:
     void writeBytes(std::span<const std::uint8_t> bytes);
 };
 
-// Applies the writes to a copy of the file's bytes and remembers which offsets were written; the
-// patch flow commits the copy to the file only when every encoder has run.
+// Applies the writes to a copy of the file's bytes; the patch flow commits the copy to the file
+// only when every encoder has run.
 class MemoryByteWriter final : public ByteWriter {
 public:
     explicit MemoryByteWriter(std::vector<std::uint8_t> bytes);
@@ -33,11 +33,9 @@ public:
 
     [[nodiscard]] const std::vector<std::uint8_t>& bytes() const noexcept { return m_bytes; }
     [[nodiscard]] std::vector<std::uint8_t> takeBytes() noexcept { return std::move(m_bytes); }
-    [[nodiscard]] bool wasWritten(std::size_t offset) const noexcept;
 
 private:
     std::vector<std::uint8_t> m_bytes;
-    std::vector<bool> m_written;
     std::size_t m_position = 0;
 };
 

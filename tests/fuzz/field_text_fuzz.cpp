@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Bound bound = boundOf(encoding);
         FieldStore store;
         store.setText(kField, text);
-        MemoryByteWriter writer(std::vector<std::uint8_t>(byteCount(encoding), 0xEE));
+        testing::RecordingByteWriter writer(std::vector<std::uint8_t>(byteCount(encoding), 0xEE));
 
         const std::int32_t bounded = encodeValue(encoding, store, kField, writer);
 

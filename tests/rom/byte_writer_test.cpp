@@ -14,8 +14,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(MemoryByteWriter, WritesFromThePositionAndRemembersWhere) {
-    MemoryByteWriter writer(Bytes(12, 0xEE));
+TEST(RecordingByteWriter, WritesFromThePositionAndRemembersWhere) {
+    testing::RecordingByteWriter writer(Bytes(12, 0xEE));
 
     writer.setPosition(1);
     writer.writeWord(0x60DC35B9);
@@ -36,8 +36,8 @@ TEST(MemoryByteWriter, WritesFromThePositionAndRemembersWhere) {
 }
 
 // A byte written twice counts once, and keeps the last value: the tick sites are rewritten.
-TEST(MemoryByteWriter, CountsEachOffsetOnce) {
-    MemoryByteWriter writer(Bytes(4, 0));
+TEST(RecordingByteWriter, CountsEachOffsetOnce) {
+    testing::RecordingByteWriter writer(Bytes(4, 0));
     writer.setPosition(2);
     writer.writeByte(0x11);
     writer.setPosition(2);
@@ -47,8 +47,8 @@ TEST(MemoryByteWriter, CountsEachOffsetOnce) {
 }
 
 // A byte equal to the one already there still counts as written.
-TEST(MemoryByteWriter, AnUnchangedByteIsStillWritten) {
-    MemoryByteWriter writer(Bytes(3, 0x5A));
+TEST(RecordingByteWriter, AnUnchangedByteIsStillWritten) {
+    testing::RecordingByteWriter writer(Bytes(3, 0x5A));
     writer.setPosition(1);
     writer.writeByte(0x5A);
     EXPECT_TRUE(writer.wasWritten(1));

@@ -210,7 +210,8 @@ TEST(EncodeValue, EveryValueInsideTheBoundRoundTrips) {
         FieldStore store;
         std::size_t notifications = 0;
         store.setListener([&](FieldId, const std::string&) { ++notifications; });
-        MemoryByteWriter writer(std::vector<std::uint8_t>(count * shape.byteCount, 0xEE));
+        testing::RecordingByteWriter writer(
+            std::vector<std::uint8_t>(count * shape.byteCount, 0xEE));
         writer.setPosition(0);
 
         for (std::int32_t v = shape.low; v <= shape.high; ++v) {
@@ -321,7 +322,7 @@ TEST(EncodeValue, BoundsTheValueAndLeavesTheText) {
 TEST(EncodeValue, WritesAtTheWritersCurrentPosition) {
     FieldStore store;
     store.setText(kField, "1234");
-    MemoryByteWriter writer(std::vector<std::uint8_t>(10, 0xEE));
+    testing::RecordingByteWriter writer(std::vector<std::uint8_t>(10, 0xEE));
     writer.setPosition(5);
 
     static_cast<void>(encodeValue(Encoding::DigitTriple, store, kField, writer));

@@ -76,7 +76,7 @@ TEST_P(AllTablesTest, AllTablesWriteDistinctBytesInsideTheRevisionExtent) {
     const RomFixture fixture = scrambledFixture(GetParam());
     FieldStore store;
     fillWithZeroTexts(store);
-    MemoryByteWriter writer(fixture.bytes());
+    testing::RecordingByteWriter writer(fixture.bytes());
     std::size_t sum = 0;
     for (const TableUnderTest& table : tablesUnderTest()) {
         table.encode(store, fixture.anchors(), writer);

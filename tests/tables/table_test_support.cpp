@@ -226,7 +226,7 @@ void expectEncodes(const TableUnderTest& table, RomRevision revision,
         std::vector<FieldId> setWhileEncoding;
         store.setListener([&](FieldId id, const std::string&) { setWhileEncoding.push_back(id); });
 
-        MemoryByteWriter writer(fixture.bytes());
+        RecordingByteWriter writer(fixture.bytes());
         table.encode(store, anchors, writer);
 
         std::vector<std::uint8_t> expected = fixture.bytes();
@@ -271,7 +271,7 @@ void expectRoundTrips(const TableUnderTest& table, RomRevision revision,
 
         FieldStore store;
         table.decode(RomImage(original), anchors, store);
-        MemoryByteWriter writer(original);
+        RecordingByteWriter writer(original);
         table.encode(store, anchors, writer);
 
         std::vector<std::uint8_t> expected = original;
