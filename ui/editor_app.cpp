@@ -281,7 +281,7 @@ void EditorApp::compareWithClean() {
     if (!set) {
         showFailure(m_host, set.error());
         report(QString::fromStdString(
-            failedOnFileText(m_host.lastMessage(), fileNameOf(path).toStdString())));
+            failedOnFileText(textWithReason(set.error()), fileNameOf(path).toStdString())));
         return;
     }
     remarkAll();
