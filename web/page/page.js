@@ -161,22 +161,24 @@ async function main() {
             download(answer.outputName, answer.output);
         }
     };
+    // Written back into the opened file, the patch is told once the file holds it.
     const patchRom = async () => {
-        const answer = answered(core.patch());
-        if (!answer.output) {
+        const answer = core.patch();
+        if (!answer.output || !canWriteBack()) {
+            offer(answered(answer));
             return;
         }
-        if (canWriteBack()) {
-            try {
-                if (await writeBack(answer.output)) {
-                    return;
-                }
-            } catch {
-                // The file stays as it was; the patched ROM is offered as a download instead.
-            }
-            showMessage(layout.messages.cantWriteRom);
+        let written = false;
+        try {
+            written = await writeBack(answer.output);
+        } catch {
+            // The file stays as it was; the patched ROM is offered as a download instead.
         }
-        download(answer.outputName, answer.output);
+        answered(answer);
+        if (!written) {
+            showMessage(layout.messages.cantWriteRom);
+            download(answer.outputName, answer.output);
+        }
     };
     const patchKind = choice('patch-kind', [['ips', 'IPS'], ['bps', 'BPS']]);
     const statsFormat = choice('stats-format', [['json', 'JSON'], ['csv', 'CSV']]);

@@ -375,17 +375,13 @@ describe('the Content-Security-Policy', () => {
             const { page } = await openPage(url());
             // Another port of the same machine: nothing listens there, and nothing may be asked.
             const refused = await page.evaluate(async () => {
-                const violations = [];
-                document.addEventListener('securitypolicyviolation', (event) => violations.push(event.violatedDirective));
-                try {
-                    await fetch('http://127.0.0.1:9/rom');
-                } catch {
-                    // refused, as it must be
-                }
-                await new Promise((resolve) => setTimeout(resolve, 50));
-                return violations;
+                const violation = new Promise((resolve) => {
+                    document.addEventListener('securitypolicyviolation', (event) => resolve(event.violatedDirective));
+                });
+                const fetched = await fetch('http://127.0.0.1:9/rom').then(() => 'fetched', () => 'refused');
+                return [fetched, await violation];
             });
-            assert.deepEqual(refused, ['connect-src']);
+            assert.deepEqual(refused, ['refused', 'connect-src']);
             await page.close();
         });
     }
@@ -448,7 +444,7 @@ describe('writing back into the opened file', () => {
             await typeInto(page, id, text);
         }
         await page.click('button[name="patch-rom"]');
-        await page.waitForFunction(() => /rom patched/.test(document.getElementById('status').textContent));
+        await page.waitForFunction(() => /rom patched/.test(document.getElementById('message').textContent));
         const written = await page.evaluate(async () => {
             const folder = await navigator.storage.getDirectory();
             const file = await (await folder.getFileHandle('rom-a.nes')).getFile();
