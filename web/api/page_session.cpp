@@ -31,10 +31,6 @@ const std::string kOutputFolder = "output/";
     return static_cast<std::size_t>(id - kFirstFieldId);
 }
 
-[[nodiscard]] std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 } // namespace
 
 PageSession::PageSession() {
@@ -389,8 +385,7 @@ int PageSession::unpatchedCount() const {
 }
 
 std::string PageSession::discardQuestion() const {
-    return plural(static_cast<std::size_t>(unpatchedCount()), "field edited", "fields edited") +
-           ", not patched into " + m_romName + ".\nDiscard the edits?";
+    return editsStatusLine(unpatchedCount()) + " into " + m_romName + ".\nDiscard the edits?";
 }
 
 std::string PageSession::stopComparingQuestion() const {
