@@ -30,7 +30,12 @@ run: build
 	fi
 
 # One progress line, the summary, every failing test in full, and why each skipped test skipped.
+# A page that make web built before is brought up to date first, so its test never drives a stale
+# page.
 test: build
+	@if [ -f $(WEB_DIR)/cmake/build.ninja ] && command -v emcmake >/dev/null; then \
+		$(WEB_ENV) cmake --build $(WEB_DIR)/cmake >/dev/null || exit 1; \
+	fi
 	@status=0; \
 	ctest --test-dir $(BUILD_DIR) --progress --output-on-failure --parallel $(JOBS) \
 		--output-junit test-results.xml || status=$$?; \
