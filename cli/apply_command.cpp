@@ -167,14 +167,17 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     const bool toOtherFile =
         !options.output.empty() || !options.ips.empty() || !options.bps.empty();
     const bool inPlace = !toOtherFile && !options.dryRun;
-    std::optional<HeldRom> held;
+    Outcome<HeldRom> held = failed(Fault::NoRomLoaded);
     if (inPlace) {
-        held = reportedLoad(context, holdRom(context.files, options.rom));
-    } else if (std::optional<LoadedRom> loaded = loadReported(context, options.rom)) {
+        held = holdRom(context.files, options.rom);
+    } else if (Outcome<LoadedRom> loaded = loadRom(context.files, options.rom); loaded) {
         held = HeldRom{nullptr, std::move(*loaded)};
+    } else {
+        held = Unexpected(std::move(loaded).error());
     }
     if (!held) {
-        return kExitFailure;
+        context.report(textWithReason(held.error()));
+        return static_cast<int>(wordsOf(held.error().fault).toolExit);
     }
     LoadedRom* const rom = &held->rom;
     std::vector<ModFields> inputs;

@@ -33,6 +33,7 @@ struct CliOptions {
     ExportOptions exportFields;
     ApplyOptions apply;
     DiffOptions diff;
+    RestoreOptions restore;
 };
 
 // --ips and --bps, which exclude each other; `what` ends each one's help.
@@ -149,6 +150,16 @@ void configureDiff(CLI::App& command, CliOptions& options) {
     addAcrossRevisions(command, o.acrossRevisions);
 }
 
+void configureRestore(CLI::App& command, CliOptions& options) {
+    command.add_option("ROM", options.restore.rom, "the .nes file")->required()->check(kFileName);
+    command.footer(
+        "A patch that has to rewrite ROM in place keeps a complete backup of it until the file\n"
+        "is whole; one that was stopped on the way (killed, or the system went down) leaves it.\n"
+        "Every command then refuses ROM, naming the backup, and apply exits with 2. restore\n"
+        "puts the backup back as a patch writes, then removes it.\n"
+        "Exit codes: 0 restored, 1 the action failed or there is nothing to restore.");
+}
+
 // Whatever ran out, no file was left half written: every write goes through a commit.
 int outOfMemory(const CliContext& context, int code) {
     context.report(wordsOf(Fault::CantAllocate).toolText);
@@ -165,7 +176,7 @@ struct CommandEntry {
     int failureCode = kExitFailure;
 };
 
-const std::array<CommandEntry, 4> kCommands{{
+const std::array<CommandEntry, 5> kCommands{{
     {"show", "print the revision, size, CRC32 and every value of ROM", configureShow,
      [](const CliOptions& o, const CliContext& c) { return runShow(o.show, c); }},
     {"export", "print every field of ROM, ascending by id, as JSON or CSV", configureExport,
@@ -174,6 +185,9 @@ const std::array<CommandEntry, 4> kCommands{{
      [](const CliOptions& o, const CliContext& c) { return runApply(o.apply, c); }},
     {"diff", "list the fields that differ from ROM_A in ROM_B, a ROM or a patch", configureDiff,
      [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }, kExitUsage},
+    {"restore", "put ROM back as it was before a patch that was stopped half way",
+     configureRestore,
+     [](const CliOptions& o, const CliContext& c) { return runRestore(o.restore, c); }},
 }};
 
 int runCommandLine(const std::vector<std::string>& args, const CliContext& context) {

@@ -54,10 +54,15 @@ struct DiffOptions {
     return acrossRevisions ? AcrossRevisions::TakeFields : AcrossRevisions::Refuse;
 }
 
+struct RestoreOptions {
+    std::string rom;
+};
+
 // Each returns the exit code; every fault has been reported on the context's error stream.
 [[nodiscard]] int runShow(const ShowOptions& options, const CliContext& context);
 [[nodiscard]] int runExport(const ExportOptions& options, const CliContext& context);
 [[nodiscard]] int runApply(const ApplyOptions& options, const CliContext& context);
 [[nodiscard]] int runDiff(const DiffOptions& options, const CliContext& context);
+[[nodiscard]] int runRestore(const RestoreOptions& options, const CliContext& context);
 
 } // namespace vexilon

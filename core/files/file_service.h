@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/files/file_error.h"
+#include "core/files/file_identity.h"
+#include "core/files/rewrite_record.h"
 #include "core/rom/rom_image.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,15 +18,6 @@ namespace vexilon {
 enum class CommitRoute {
     NewCopy, // a complete new copy took the file's name, with everything the old one had
     InPlace, // the file itself was rewritten, behind a backup of its original while it was
-};
-
-// Which file a handle holds, whichever names lead to it: its device and inode, or its volume and
-// file index. Two handles of one file have the same identity.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t index = 0;
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 // A file opened by one action and held until this object is destroyed: shared with other readers
@@ -54,6 +48,14 @@ public:
     // was, unless the failure names where a copy of the original is kept: while a file that names
     // one is held, a stop of the process waits, so that the user is told first.
     [[nodiscard]] virtual FileResult<CommitRoute> commit(std::span<const std::uint8_t> content) = 0;
+
+    // The record that an earlier rewrite in place of this file left, where one is there: the
+    // rewrite did not end. None where the system keeps no records.
+    [[nodiscard]] virtual FileResult<std::optional<RewriteRecord>> rewriteRecord() {
+        return std::optional<RewriteRecord>();
+    }
+    // Removes that record, and with removeBackup the backup it names.
+    virtual void forgetRewrite(const RewriteRecord& /*record*/, bool /*removeBackup*/) {}
 };
 
 // What sizeByName gives for a name that leads to a folder rather than a file.

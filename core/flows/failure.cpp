@@ -52,6 +52,10 @@ constexpr std::array kFaults{
                {kPatchTitle, "cant write rom file, the original is kept in "},
                false,
                ToolExit::Failure},
+    FaultWords{Fault::NothingToRestore,
+               {kPatchTitle, "no patch of this rom file was stopped, there is nothing to restore"},
+               false,
+               ToolExit::Failure},
     FaultWords{Fault::WouldOverwriteRom,
                {kPatchTitle, "that is the rom file itself, choose another name"},
                false,
@@ -96,9 +100,11 @@ constexpr std::array kFaults{
     FaultWords{Fault::OtherRevision, {kPatchTitle, ""}, false, ToolExit::Usage},
     FaultWords{Fault::PatchTurnsRevision, {kPatchTitle, ""}, false, ToolExit::Usage, "", true},
     FaultWords{Fault::PatchOfOtherRevision, {kPatchTitle, ""}, false, ToolExit::Usage, "", true},
+    // A ROM that an earlier patch left half rewritten is restored first, or not patched.
+    FaultWords{Fault::RewriteStopped, {kPatchTitle, ""}, false, ToolExit::Usage},
 };
 
-static_assert(kFaults.size() == static_cast<std::size_t>(Fault::PatchOfOtherRevision) + 1);
+static_assert(kFaults.size() == static_cast<std::size_t>(Fault::RewriteStopped) + 1);
 static_assert([] {
     for (std::size_t i = 0; i < kFaults.size(); ++i) {
         if (static_cast<std::size_t>(kFaults[i].fault) != i) {

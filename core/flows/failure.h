@@ -26,6 +26,7 @@ enum class Fault {
     RomChanged,
     CantWriteRom,
     OriginalKeptIn,
+    NothingToRestore,
     WouldOverwriteRom,
     CantWritePatch,
     NothingToExport,
@@ -43,6 +44,8 @@ enum class Fault {
     OtherRevision,
     PatchTurnsRevision,
     PatchOfOtherRevision,
+    // The detail is the whole text, which names the ROM and the backup of its stopped rewrite.
+    RewriteStopped,
 };
 
 // A failed operation: what went wrong, the words that follow its message (the path of a kept

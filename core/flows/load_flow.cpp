@@ -1,5 +1,6 @@
 #include "core/flows/load_flow.h"
 
+#include "core/flows/stopped_rewrite.h"
 #include "core/rom/rom_revision.h"
 #include "core/tables/table_order.h"
 
@@ -57,6 +58,10 @@ Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path, RomHol
         return failed(error.fault == FileFault::NoMemory ? Fault::CantAllocate
                                                          : Fault::CantReadFile,
                       error.reason);
+    }
+    // A rewrite of this file that was stopped half way is told before anything is read from it.
+    if (Outcome<void> whole = checkStoppedRewrite(**file, files, image->bytes(), path); !whole) {
+        return Unexpected(std::move(whole).error());
     }
     return ReadRom{std::move(*file), std::move(*image)};
 }

@@ -35,7 +35,7 @@ struct ReadRom {
 
 // Opens, sizes and reads the file whole. Fails with CantReadFile, RomFileEmpty, RomTooLarge or
 // CantAllocate; an exclusive hold also with CantOpenRom, for a file that can be read but not held
-// alone.
+// alone; and with RewriteStopped for a file that an earlier patch left half rewritten.
 [[nodiscard]] Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path,
                                            RomHold hold);
 

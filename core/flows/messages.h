@@ -19,6 +19,15 @@ inline constexpr std::string_view kPatchTitle = "error";
 // What the flows tell of an action that succeeded; a fault's message stands in the table of
 // faults (wordsOf).
 inline constexpr FlowMessage kRomPatched{"attention", "rom patched"};
+
+// An earlier rewrite in place that was stopped half way, found when the file is next opened: the
+// path of the ROM, then of its backup, go between the parts.
+inline constexpr std::string_view kRewriteStoppedOf = "an earlier patch of ";
+inline constexpr std::string_view kRewriteStoppedWhile = " was stopped while it rewrote the file; ";
+inline constexpr std::string_view kRewriteStoppedKept = " holds the file as it was";
+inline constexpr FlowMessage kRewriteStoppedTitle{kPatchTitle, "an earlier patch was stopped"};
+// The path of the backup follows the text.
+inline constexpr FlowMessage kRomRestored{"attention", "rom restored from "};
 inline constexpr FlowMessage kPatchExported{"attention", "patch exported"};
 inline constexpr FlowMessage kStatsExported{"attention", "stats exported"};
 

@@ -79,12 +79,9 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
     }
 }
 
-namespace {
-
-// Commits the image to the file; on a failure that names a kept copy of the original, the file
-// goes with the failure, so that a stop waits until the user is told.
-Outcome<CommitRoute> commitImage(std::unique_ptr<RomFile>& file, const RomImage& image) {
-    FileResult<CommitRoute> committed = file->commit(image.bytes());
+Outcome<CommitRoute> commitContent(std::unique_ptr<RomFile>& file,
+                                   std::span<const std::uint8_t> content) {
+    FileResult<CommitRoute> committed = file->commit(content);
     if (!committed) {
         FileError& error = committed.error();
         if (error.originalKeptIn.empty()) {
@@ -95,8 +92,6 @@ Outcome<CommitRoute> commitImage(std::unique_ptr<RomFile>& file, const RomImage&
     }
     return *committed;
 }
-
-} // namespace
 
 Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, FileService& files,
                                     const std::string& path) {
@@ -109,7 +104,7 @@ Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, Fi
         // The image of the new content is made before the commit, so that once the file holds
         // it nothing is left that can fail: the patch is made, and the state knows it.
         RomImage written(std::move(patched->bytes));
-        const Outcome<CommitRoute> route = commitImage(patched->file, written);
+        const Outcome<CommitRoute> route = commitContent(patched->file, written.bytes());
         if (!route) {
             return Unexpected(route.error());
         }
@@ -134,7 +129,7 @@ Outcome<CommittedPatch> commitHeldPatch(HeldRom& held) {
             return Unexpected(std::move(bytes).error());
         }
         RomImage written(std::move(*bytes));
-        const Outcome<CommitRoute> route = commitImage(held.file, written);
+        const Outcome<CommitRoute> route = commitContent(held.file, written.bytes());
         if (!route) {
             return Unexpected(route.error());
         }

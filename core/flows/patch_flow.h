@@ -52,6 +52,11 @@ struct CommittedPatch {
 [[nodiscard]] Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state,
                                                   FileService& files, const std::string& path);
 
+// Commits the content to the file as a patch does. On a failure that names a kept copy of the
+// original, the file goes with the failure, so that a stop waits until the user is told.
+[[nodiscard]] Outcome<CommitRoute> commitContent(std::unique_ptr<RomFile>& file,
+                                                 std::span<const std::uint8_t> content);
+
 // Commits the held ROM's fields into the file it was loaded from, which its hold kept from every
 // other writer since: nothing is opened or read again. Its image becomes what was written. Fails
 // as commitPatch, but for its checks of the file.

@@ -476,6 +476,78 @@ TEST(CommitStops, AStopDuringATornPatchComesOnlyAfterTheMessageNamingTheBackup) 
     EXPECT_GT(outcomes[Outcome::Unchanged], 0);
 }
 
+int filesUnder(const fs::path& folder) {
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    return files;
+}
+
+// The backup that the tool's refusal names, when it refuses a ROM that an earlier patch left half
+// rewritten.
+std::optional<std::string> stoppedBackup(const std::string& err, const std::string& rom) {
+    const std::string head = "vexilon-stats: " + std::string(messages::kRewriteStoppedOf) + rom +
+                             std::string(messages::kRewriteStoppedWhile);
+    const std::string tail = std::string(messages::kRewriteStoppedKept) + "\n";
+    if (!err.starts_with(head) || !err.ends_with(tail) || err.size() <= head.size() + tail.size()) {
+        return std::nullopt;
+    }
+    return err.substr(head.size(), err.size() - head.size() - tail.size());
+}
+
+// kill -9 of an in-place patch at every call it makes in the ROM's folder. Where the file was left
+// neither old nor new, the next apply refuses it with exit code 2, naming the backup, and restore
+// puts the backup back; where it was left whole, the next apply patches it. Either way no backup
+// and no record is left behind.
+TEST(CommitStops, AnInPlacePatchKilledAtAnyCallIsToldAtTheNextOpenAndRestored) {
+    const Route& inPlace = kRoutes[2];
+    std::vector<std::uint8_t> patched;
+    int calls = 0;
+    {
+        Scene clean;
+        inPlace.prepare(clean);
+        ASSERT_EQ(clean.run().exitCode, 0);
+        patched = readFileBytes(clean.rom);
+        calls = clean.counts()["any"];
+    }
+    std::map<Outcome, int> outcomes;
+    for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("SIGKILL at call " + std::to_string(n));
+        Scene scene;
+        inPlace.prepare(scene);
+        const ProcessResult killed =
+            scene.run("any:" + std::to_string(n) + ":" + std::to_string(SIGKILL) + ":signal");
+        ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+        const std::vector<std::uint8_t> left = readFileBytes(scene.rom);
+
+        const ProcessResult next = scene.run();
+
+        if (const std::optional<std::string> backup = stoppedBackup(next.err, scene.rom)) {
+            EXPECT_EQ(next.exitCode, 2);
+            EXPECT_NE(left, scene.original);
+            EXPECT_NE(left, patched);
+            EXPECT_EQ(readFileBytes(scene.rom), left) << "a refused ROM is not written";
+            EXPECT_EQ(readFileBytes(*backup), scene.original);
+            scene.args = {VEXILON_STATS_BINARY, "restore", scene.rom};
+            const ProcessResult restored = scene.run();
+            EXPECT_EQ(restored.exitCode, 0) << restored.err;
+            EXPECT_EQ(restored.out, std::string(messages::kRomRestored.text) + *backup + "\n");
+            EXPECT_EQ(readFileBytes(scene.rom), scene.original);
+            ++outcomes[Outcome::Kept];
+        } else {
+            EXPECT_EQ(next.exitCode, 0) << next.err;
+            EXPECT_EQ(readFileBytes(scene.rom), patched);
+            ++outcomes[Outcome::Patched];
+        }
+        EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
+        const fs::path state = scene.otherDir / "state";
+        EXPECT_EQ(fs::exists(state) ? filesUnder(state) : 0, 0) << "a backup or record is left";
+    }
+    EXPECT_GT(outcomes[Outcome::Kept], 0);
+    EXPECT_GT(outcomes[Outcome::Patched], 0);
+}
+
 TEST(CommitStops, TwoExportsOfOneRomAtOnceBothSucceed) {
     Scene scene;
     for (int round = 0; round < 20; ++round) {
@@ -617,14 +689,6 @@ private:
     bool m_mounted;
     int m_error;
 };
-
-int filesUnder(const fs::path& folder) {
-    int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        files += entry.is_regular_file() ? 1 : 0;
-    }
-    return files;
-}
 
 // Fills the file system until it takes no byte more.
 void fill(const fs::path& file) {

@@ -266,6 +266,9 @@ TEST(CommitRoute, FallsBackInPlaceWhenTheNewFileCannotKeepEverything) {
         const Ownership before = ownershipOf(r.path);
         r.viewAndEdit();
         vexilon_fault_disarm();
+        // Only the ROM's folder is the mount point: the record of the rewrite goes elsewhere.
+        const std::string folder = fs::path(r.path).parent_path().string();
+        vexilon_fault_scope(folder.c_str());
         vexilon_fault_arm(c.call, vexilon_fault_count(c.call) + 1, c.error, "onward");
 
         r.rig.patch();

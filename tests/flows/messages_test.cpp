@@ -42,6 +42,9 @@ TEST(FlowMessages, EveryFaultSaysExactlyItsWordsInTheWindowAndTheTool) {
          "cant write rom file, it was left unchanged (Busy)"},
         {OriginalKeptIn, "error", "cant write rom file, the original is kept in ", false, F,
          "cant write rom file, the original is kept in  (Busy)"},
+        {NothingToRestore, "error",
+         "no patch of this rom file was stopped, there is nothing to restore", false, F,
+         "no patch of this rom file was stopped, there is nothing to restore (Busy)"},
         {WouldOverwriteRom, "error", "that is the rom file itself, choose another name", false, U,
          "that is the rom file itself, choose another name (Busy)"},
         {CantWritePatch, "error", "cant write patch file, nothing was written", true, F,
@@ -65,8 +68,9 @@ TEST(FlowMessages, EveryFaultSaysExactlyItsWordsInTheWindowAndTheTool) {
         {OtherRevision, "error", "", false, U, " (Busy)"},
         {PatchTurnsRevision, "error", "", false, U, "mod.csv:  (Busy)"},
         {PatchOfOtherRevision, "error", "", false, U, "mod.csv:  (Busy)"},
+        {RewriteStopped, "error", "", false, U, " (Busy)"},
     };
-    ASSERT_EQ(std::size(cases), static_cast<std::size_t>(PatchOfOtherRevision) + 1);
+    ASSERT_EQ(std::size(cases), static_cast<std::size_t>(RewriteStopped) + 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const FaultWords& words = wordsOf(c.fault);
@@ -86,6 +90,8 @@ TEST(FlowMessages, ASuccessSaysExactlyItsWords) {
     EXPECT_EQ(messages::kPatchExported.text, "patch exported");
     EXPECT_EQ(messages::kStatsExported.title, "attention");
     EXPECT_EQ(messages::kStatsExported.text, "stats exported");
+    EXPECT_EQ(messages::kRomRestored.title, "attention");
+    EXPECT_EQ(messages::kRomRestored.text, "rom restored from ");
 }
 
 // The detail follows the text, and the reason follows only where the system gave one.

@@ -2,6 +2,7 @@
 
 #include "core/files/linux/folder_walk.h"
 #include "core/files/linux/new_file.h"
+#include "core/files/linux/rewrite_records.h"
 #include "core/files/linux/stop_signals.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,13 +58,9 @@ std::vector<Range> changedRanges(std::span<const std::uint8_t> original,
     return ranges;
 }
 
-// $XDG_STATE_HOME/vexilon-stats-editor/backups, by default under ~/.local/state, made private to
-// the user where it does not exist yet, with every folder on the way: a new account may have no
-// ~/.local at all. Each folder is reached from the one before it by its descriptor, and is the
-// user's or root's, the last one open to no one else: a backup that another user could steer, or
-// read, would be no safe place for the file's content. One that is not fails with
-// FileFault::Unsafe. path is the folder's, for the user.
-FileResult<Folder> stateBackupFolder(std::string& path) {
+} // namespace
+
+FileResult<Folder> stateFolder(std::string_view leaf, bool make, std::string& path) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
         base = state;
@@ -77,7 +75,11 @@ FileResult<Folder> stateBackupFolder(std::string& path) {
         }
         base = joinPath(home, ".local/state");
     }
-    path = joinPath(base, "vexilon-stats-editor/backups");
+    path = joinPath(joinPath(base, "vexilon-stats-editor"), leaf);
+    // A look for what an earlier run left makes nothing.
+    if (struct stat there {}; !make && ::stat(path.c_str(), &there) != 0) {
+        return lastFailure();
+    }
     FileResult<Folder> folder = openOwnFolder(path);
     if (!folder) {
         return folder;
@@ -92,6 +94,8 @@ FileResult<Folder> stateBackupFolder(std::string& path) {
     return folder;
 }
 
+namespace {
+
 // Fills the copy with the original, durably, and proves it holds it.
 FileResult<void> fillCopy(int fd, std::span<const std::uint8_t> original) {
     if (FileResult<void> written = writeRange(fd, 0, original); !written) {
@@ -105,9 +109,10 @@ FileResult<void> fillCopy(int fd, std::span<const std::uint8_t> original) {
 
 // A durable, verified copy of the original in the folder, that belongs to the owner of the file
 // it copies, with its group and a mode no wider than its own; its name.
-FileResult<std::string> backUpInto(const Folder& folder, std::string_view stem,
-                                   const struct stat& status,
-                                   std::span<const std::uint8_t> original) {
+FileResult<std::string>
+backUpInto(const Folder& folder, std::string_view stem, const struct stat& status,
+           std::span<const std::uint8_t> original,
+           const std::function<FileResult<void>(const std::string&)>& record) {
     FileResult<NewFile> copy = NewFile::create(folder, stem);
     if (!copy) {
         return failureOf(std::move(copy));
@@ -122,7 +127,10 @@ FileResult<std::string> backUpInto(const Folder& folder, std::string_view stem,
     if (FileResult<void> filled = fillCopy(copy->fd(), original); !filled) {
         return failureOf(std::move(filled));
     }
-    FileResult<std::string> kept = copy->keepAs(kBackupSuffix);
+    // The record names the copy before the copy has the name, so that no stop leaves a backup
+    // that nothing names.
+    FileResult<std::string> kept = copy->keepAs(
+        kBackupSuffix, [&](const std::string& name) { return record(folder.pathOf(name)); });
     if (!kept) {
         return kept;
     }
@@ -146,22 +154,23 @@ struct Backup {
 };
 
 FileResult<Backup> backUp(const Folder& folder, const std::string& name, const struct stat& status,
-                          std::span<const std::uint8_t> original) {
+                          std::span<const std::uint8_t> original,
+                          const std::function<FileResult<void>(const std::string&)>& record) {
     const std::string_view stem = nameStem(name);
     // A folder that takes no copy is no failure of the patch yet: the state folder may. When
     // neither takes one, the reason is the one of the folder beside the file.
-    FileResult<std::string> beside = backUpInto(folder, stem, status, original);
+    FileResult<std::string> beside = backUpInto(folder, stem, status, original, record);
     if (beside) {
         std::string path = folder.pathOf(*beside);
         return Backup{std::nullopt, std::move(*beside), std::move(path)};
     }
     std::string statePath;
-    FileResult<Folder> state = stateBackupFolder(statePath);
+    FileResult<Folder> state = stateFolder("backups", true, statePath);
     if (!state && state.error().fault == FileFault::Unsafe) {
         return Unexpected(FileError{FileFault::Unsafe, 0, std::string(kNoSafeBackup) + statePath});
     }
     FileResult<std::string> kept =
-        state ? backUpInto(*state, stem, status, original) : failureOf(std::move(state));
+        state ? backUpInto(*state, stem, status, original, record) : failureOf(std::move(state));
     if (!kept) {
         return failureOf(beside.error().code != 0 ? std::move(beside) : std::move(kept));
     }
@@ -240,17 +249,30 @@ FileResult<void> commitInPlace(int fd, const Folder& folder, const std::string& 
     }
     // From the backup until it is removed again, a stop waits for the commit's end.
     StopsDeferred stopsDeferred;
-    FileResult<Backup> backup = backUp(folder, name, *status, *original);
+    // Whatever ends the process once the backup has its name, the next open of the file learns
+    // of it from the record.
+    const FileIdentity identity = identityOf(*status);
+    const auto record = [&](const std::string& backupPath) {
+        return keepRewriteRecord(identity, folder, {backupPath, {content.begin(), content.end()}});
+    };
+    FileResult<Backup> backup = backUp(folder, name, *status, *original, record);
     if (!backup) {
+        dropRewriteRecord(identity, &folder);
         return failureOf(
             std::move(backup)); // nothing was written: without a copy the file is not touched
     }
+    // The backup goes before the record, so that a stop between them leaves a record whose file
+    // is whole, which the next open clears, and never a backup that nothing names.
+    const auto finish = [&] {
+        backup->remove(folder);
+        dropRewriteRecord(identity, &folder);
+    };
     FileResult<void> written = writeAndProve(fd, content, oldSize, ranges);
     if (written) {
         written = named();
     }
     if (written) {
-        backup->remove(folder);
+        finish();
         return {};
     }
     // Puts the original ranges back; the whole file is then compared with the original.
@@ -262,7 +284,7 @@ FileResult<void> commitInPlace(int fd, const Folder& folder, const std::string& 
         stopsUntilTold.emplace(std::move(stopsDeferred));
         return written;
     }
-    backup->remove(folder);
+    finish();
     return written;
 }
 

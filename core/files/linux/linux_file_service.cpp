@@ -5,6 +5,7 @@
 #include "core/files/linux/in_place_commit.h"
 #include "core/files/linux/new_file.h"
 #include "core/files/linux/posix_io.h"
+#include "core/files/linux/rewrite_records.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -111,9 +112,24 @@ public:
 
     FileResult<std::int64_t> size() override { return posix::described(sizeNow()); }
     FileIdentity identity() const override { return m_identity; }
-    void setIdentity(const struct stat& status) {
-        m_identity = {static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
+    void setIdentity(const struct stat& status) { m_identity = posix::identityOf(status); }
+    // The file as the open found it, whose rewrites in place are recorded under its identity.
+    void setOpened(const struct stat& status) {
+        setIdentity(status);
+        m_opened = m_identity;
+    }
+    // The records lie in the state folder, or beside the file in the folder its name leads to.
+    FileResult<std::optional<RewriteRecord>> rewriteRecord() override {
+        const FileResult<posix::Place> place = posix::placeOf(m_path);
+        return posix::described(
+            posix::findRewriteRecord(m_opened, place ? &place->folder : nullptr));
+    }
+    void forgetRewrite(const RewriteRecord& record, bool removeBackup) override {
+        if (removeBackup) {
+            posix::removeRecordedBackup(record.backup);
+        }
+        const FileResult<posix::Place> place = posix::placeOf(m_path);
+        posix::dropRewriteRecord(m_opened, place ? &place->folder : nullptr);
     }
     FileResult<std::vector<std::uint8_t>> readWhole() override {
         return posix::described(readContent());
@@ -225,6 +241,7 @@ private:
     std::string m_path;
     bool m_writable;
     FileIdentity m_identity;
+    FileIdentity m_opened;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
     std::optional<posix::StopsDeferred> m_stopsUntilTold;
@@ -360,7 +377,7 @@ private:
         if (!S_ISREG(status->st_mode)) {
             return failure(S_ISDIR(status->st_mode) ? EISDIR : EINVAL);
         }
-        file->setIdentity(*status);
+        file->setOpened(*status);
         return file;
     }
 };

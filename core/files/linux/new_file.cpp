@@ -222,8 +222,18 @@ FileResult<void> NewFile::replaceChecked(const std::string& name, const struct s
     return failure(0);
 }
 
-FileResult<std::string> NewFile::keepAs(std::string_view suffix) {
-    FileResult<std::string> kept = claimFreshName(m_stem, suffix, linkAnother());
+FileResult<std::string> NewFile::keepAs(std::string_view suffix, const BeforeNaming& beforeNaming) {
+    Claim link = linkAnother();
+    if (beforeNaming) {
+        link = [&beforeNaming, link = std::move(link)](const std::string& name) {
+            if (FileResult<void> told = beforeNaming(name); !told) {
+                errno = told.error().code != 0 ? told.error().code : EIO;
+                return false;
+            }
+            return link(name);
+        };
+    }
+    FileResult<std::string> kept = claimFreshName(m_stem, suffix, link);
     if (!kept) {
         return kept;
     }

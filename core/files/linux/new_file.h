@@ -40,8 +40,11 @@ public:
     [[nodiscard]] FileResult<void>
     replaceChecked(const std::string& name, const struct stat& expected, const StillLeads& leads);
     // Gives the finished file a name of its own in its folder, "STEM.XXXXXX.SUFFIX", never
-    // taking an existing one; the name.
-    [[nodiscard]] FileResult<std::string> keepAs(std::string_view suffix);
+    // taking an existing one; the name. beforeNaming, when given, is told each name before the
+    // file takes it, so that what names it elsewhere exists first; its failure is the keep's.
+    using BeforeNaming = std::function<FileResult<void>(const std::string& name)>;
+    [[nodiscard]] FileResult<std::string> keepAs(std::string_view suffix,
+                                                 const BeforeNaming& beforeNaming = {});
 
 private:
     NewFile(const Folder& folder, std::string stem, int fd, std::string name);

@@ -1,0 +1,149 @@
+#include "core/files/linux/rewrite_records.h"
+
+#include "core/files/linux/folder_walk.h"
+#include "core/files/linux/in_place_commit.h"
+#include "core/files/linux/new_file.h"
+#include "core/rom/rom_image.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace vexilon::posix {
+namespace {
+
+constexpr std::string_view kRecords = "rewrites";
+// A record holds a ROM's content and a path; anything larger is no record of ours.
+constexpr std::int64_t kMaxRecordSize = kMaxRomFileSize + 65536;
+
+} // namespace
+
+FileIdentity identityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+namespace {
+
+// The name of the record beside the file, hidden.
+std::string besideName(const FileIdentity& file) {
+    return "." + recordName(file);
+}
+
+FileResult<void> keepIn(const Folder& folder, const std::string& name,
+                        std::span<const std::uint8_t> stored) {
+    FileResult<NewFile> made = NewFile::create(folder, "rewrite");
+    if (!made) {
+        return failureOf(std::move(made));
+    }
+    if (FileResult<void> written = writeRange(made->fd(), 0, stored); !written) {
+        return written;
+    }
+    if (::fsync(made->fd()) != 0) {
+        return lastFailure();
+    }
+    if (FileResult<void> placed = made->replace(name); !placed) {
+        return placed;
+    }
+    // The record must survive a power loss as surely as the writes it tells of.
+    return folder.sync();
+}
+
+FileResult<std::optional<RewriteRecord>> findIn(const Folder& folder, const std::string& name) {
+    // Looked at first, so that the open of a file with no record opens nothing more.
+    struct stat there {};
+    if (::fstatat(folder.fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) {
+            return std::optional<RewriteRecord>();
+        }
+        return lastFailure();
+    }
+    const int fd =
+        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return lastFailure();
+    }
+    const auto readStored = [fd]() -> FileResult<std::vector<std::uint8_t>> {
+        const FileResult<struct stat> status = statusOf(fd);
+        if (!status) {
+            return Unexpected(status.error());
+        }
+        if (!S_ISREG(status->st_mode) || status->st_size > kMaxRecordSize) {
+            return failure(EINVAL);
+        }
+        try {
+            return readRange(fd, 0, static_cast<std::size_t>(status->st_size));
+        } catch (const std::bad_alloc&) {
+            return failure(ENOMEM);
+        }
+    };
+    FileResult<std::vector<std::uint8_t>> stored = readStored();
+    ::close(fd);
+    if (!stored) {
+        return failureOf(std::move(stored));
+    }
+    return recordFromStored(*stored);
+}
+
+void removeFrom(const Folder& folder, const std::string& name) {
+    if (::unlinkat(folder.fd(), name.c_str(), 0) == 0) {
+        (void)folder.sync();
+    }
+}
+
+} // namespace
+
+FileResult<void> keepRewriteRecord(const FileIdentity& file, const Folder& beside,
+                                   const RewriteRecord& record) {
+    const std::vector<std::uint8_t> stored = storedRecord(record);
+    std::string path;
+    FileResult<Folder> state = stateFolder(kRecords, true, path);
+    FileResult<void> kept =
+        state ? keepIn(*state, recordName(file), stored) : failureOf(std::move(state));
+    if (kept) {
+        return kept;
+    }
+    return keepIn(beside, besideName(file), stored);
+}
+
+FileResult<std::optional<RewriteRecord>> findRewriteRecord(const FileIdentity& file,
+                                                           const Folder* beside) {
+    std::string path;
+    if (FileResult<Folder> state = stateFolder(kRecords, false, path)) {
+        FileResult<std::optional<RewriteRecord>> found = findIn(*state, recordName(file));
+        if (!found || *found) {
+            return found;
+        }
+    }
+    if (beside == nullptr) {
+        return std::optional<RewriteRecord>();
+    }
+    return findIn(*beside, besideName(file));
+}
+
+void dropRewriteRecord(const FileIdentity& file, const Folder* beside) {
+    std::string path;
+    if (FileResult<Folder> state = stateFolder(kRecords, false, path)) {
+        removeFrom(*state, recordName(file));
+    }
+    if (beside != nullptr) {
+        removeFrom(*beside, besideName(file));
+    }
+}
+
+void removeRecordedBackup(const std::string& backup) {
+    const PathParts parts = splitPath(backup);
+    const FileResult<Folder> folder = openFolder(parts.folder);
+    if (!folder) {
+        return;
+    }
+    if (const FileResult<struct stat> entry = folder->entry(parts.name);
+        entry && S_ISREG(entry->st_mode)) {
+        ::unlinkat(folder->fd(), parts.name.c_str(), 0);
+        (void)folder->sync();
+    }
+}
+
+} // namespace vexilon::posix
