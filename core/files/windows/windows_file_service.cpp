@@ -32,7 +32,7 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+FileIdentity fileIdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return {info.dwVolumeSerialNumber,
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32U) | info.nFileIndexLow};
 }
@@ -246,7 +246,7 @@ private:
             // The handle was opened again on the new copy.
             BY_HANDLE_FILE_INFORMATION placed{};
             if (m_file.valid() && ::GetFileInformationByHandle(m_file.get(), &placed) != 0) {
-                m_identity = identityOf(placed);
+                m_identity = fileIdentityOf(placed);
             }
             return CommitRoute::NewCopy;
         }
@@ -410,8 +410,8 @@ private:
         if (::GetFileInformationByHandle(file.get(), &info) == 0) {
             return lastFailure();
         }
-        return std::make_unique<WindowsRomFile>(std::move(file), std::move(*name),
-                                                (access & GENERIC_WRITE) != 0, identityOf(info));
+        return std::make_unique<WindowsRomFile>(
+            std::move(file), std::move(*name), (access & GENERIC_WRITE) != 0, fileIdentityOf(info));
     }
 };
 
