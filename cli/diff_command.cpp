@@ -19,7 +19,7 @@ using GivenFile = FileResult<std::vector<std::uint8_t>>;
 // Holds the file as a reader of a ROM holds it while its content is read as a document's, so that
 // a patch in progress keeps a ROM from being read half patched.
 GivenFile givenFileOf(FileService& files, const std::string& path) {
-    FileResult<std::unique_ptr<RomFile>> held = files.openForReading(path);
+    FileResult<std::unique_ptr<HeldFile>> held = files.openForReading(path);
     if (!held) {
         return Unexpected(std::move(held).error());
     }

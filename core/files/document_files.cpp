@@ -6,7 +6,7 @@ namespace vexilon {
 
 FileResult<std::vector<std::uint8_t>> readDocument(FileService& files, const std::string& path,
                                                    std::int64_t maxSize) {
-    FileResult<std::unique_ptr<RomFile>> file = files.openDocument(path);
+    FileResult<std::unique_ptr<HeldFile>> file = files.openDocument(path);
     if (!file) {
         return Unexpected(std::move(file).error());
     }

@@ -22,9 +22,9 @@ enum class CommitRoute {
 
 // A file opened by one action and held until this object is destroyed: shared with other readers
 // when opened for reading, without sharing when opened for writing.
-class RomFile {
+class HeldFile {
 public:
-    virtual ~RomFile() = default;
+    virtual ~HeldFile() = default;
 
     // The file's size now.
     [[nodiscard]] virtual FileResult<std::int64_t> size() = 0;
@@ -71,12 +71,12 @@ public:
     [[nodiscard]] virtual FileResult<std::int64_t> sizeByName(const std::string& path) = 0;
     // Fails when the file cannot be opened: missing, held by another program for longer than a
     // few seconds, no access. Readers share a file with each other; a writer holds it alone.
-    [[nodiscard]] virtual FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] virtual FileResult<std::unique_ptr<HeldFile>>
     openForReading(const std::string& path) = 0;
-    [[nodiscard]] virtual FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] virtual FileResult<std::unique_ptr<HeldFile>>
     openForReadWrite(const std::string& path) = 0;
     // Opens a document the user hands in, such as a stats file, for reading without any lock.
-    [[nodiscard]] virtual FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] virtual FileResult<std::unique_ptr<HeldFile>>
     openDocument(const std::string& path) {
         return openForReading(path);
     }

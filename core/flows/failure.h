@@ -10,7 +10,7 @@
 
 namespace vexilon {
 
-class RomFile;
+class HeldFile;
 
 // What kept an operation from its end, one for each message the user can be told instead.
 enum class Fault {
@@ -57,7 +57,7 @@ struct Failure {
     std::string reason{};
     // A file whose original content only a kept copy holds stays open until the user is told, so
     // that a stop of the process waits for that.
-    std::shared_ptr<RomFile> heldUntilTold{};
+    std::shared_ptr<HeldFile> heldUntilTold{};
 };
 
 // What an operation of the core returns: its result, or the failure that kept it from one.

@@ -23,7 +23,7 @@ Outcome<void> checkSize(std::int64_t size) {
 // The failure of an open to hold the file alone: a file that cannot even be read is told as a load
 // tells it; one that can, as a patch tells a file it cannot open.
 Unexpected<Failure> notHeld(FileService& files, const std::string& path, std::string reason) {
-    const FileResult<std::unique_ptr<RomFile>> readable = files.openDocument(path);
+    const FileResult<std::unique_ptr<HeldFile>> readable = files.openDocument(path);
     if (!readable) {
         return failed(Fault::CantReadFile, readable.error().reason);
     }
@@ -37,7 +37,7 @@ Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path, RomHol
     if (path.empty()) {
         return failed(Fault::CantReadFile);
     }
-    FileResult<std::unique_ptr<RomFile>> file =
+    FileResult<std::unique_ptr<HeldFile>> file =
         hold == RomHold::Exclusive ? files.openForReadWrite(path) : files.openForReading(path);
     if (!file) {
         if (hold == RomHold::Exclusive) {

@@ -29,7 +29,7 @@ enum class RomHold { Exclusive, Shared };
 // A ROM file read whole and still open, held as it was asked: the file that a patch writes to
 // without opening it by its name again, and its content as read.
 struct ReadRom {
-    std::unique_ptr<RomFile> file;
+    std::unique_ptr<HeldFile> file;
     RomImage image;
 };
 
@@ -55,7 +55,7 @@ struct ReadRom {
 // A ROM loaded from a file that stays open, held alone, until this is dropped, so that a patch
 // writes into the very file it was loaded from and reads it no second time.
 struct HeldRom {
-    std::unique_ptr<RomFile> file;
+    std::unique_ptr<HeldFile> file;
     LoadedRom rom;
 };
 

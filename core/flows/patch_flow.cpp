@@ -42,12 +42,12 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
     if (!romLoadedFrom(state, path)) {
         return failed(Fault::NoRomLoaded);
     }
-    FileResult<std::unique_ptr<RomFile>> opened =
+    FileResult<std::unique_ptr<HeldFile>> opened =
         hold == RomHold::Exclusive ? files.openForReadWrite(path) : files.openForReading(path);
     if (!opened) {
         return failed(Fault::CantOpenRom, opened.error().reason);
     }
-    std::unique_ptr<RomFile> file = std::move(*opened);
+    std::unique_ptr<HeldFile> file = std::move(*opened);
     // Another file put under the name since, even one with the same bytes, is not the one loaded.
     if (file->identity() != state.identity) {
         return failed(Fault::RomChanged);
@@ -79,7 +79,7 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
     }
 }
 
-Outcome<CommitRoute> commitContent(std::unique_ptr<RomFile>& file,
+Outcome<CommitRoute> commitContent(std::unique_ptr<HeldFile>& file,
                                    std::span<const std::uint8_t> content) {
     FileResult<CommitRoute> committed = file->commit(content);
     if (!committed) {

@@ -32,7 +32,7 @@ encodeFields(const FieldStore& store, const AnchorSet& anchors, const RomImage& 
 // another patch wrote since, nor a file put in its place, is overwritten with stale values. Fails
 // with NoRomLoaded, CantOpenRom, RomChanged or CantWriteRom.
 struct PatchedContent {
-    std::unique_ptr<RomFile> file; // still held, as the checks found it
+    std::unique_ptr<HeldFile> file; // still held, as the checks found it
     std::vector<std::uint8_t> bytes;
     FieldRewrites rewritten; // the fields not written as their texts stood
 };
@@ -54,7 +54,7 @@ struct CommittedPatch {
 
 // Commits the content to the file as a patch does. On a failure that names a kept copy of the
 // original, the file goes with the failure, so that a stop waits until the user is told.
-[[nodiscard]] Outcome<CommitRoute> commitContent(std::unique_ptr<RomFile>& file,
+[[nodiscard]] Outcome<CommitRoute> commitContent(std::unique_ptr<HeldFile>& file,
                                                  std::span<const std::uint8_t> content);
 
 // Commits the held ROM's fields into the file it was loaded from, which its hold kept from every

@@ -15,7 +15,7 @@ namespace {
 
 // The backup's content, or nothing where it cannot be read whole.
 std::optional<std::vector<std::uint8_t>> readBackup(FileService& files, const std::string& path) {
-    FileResult<std::unique_ptr<RomFile>> backup = files.openDocument(path);
+    FileResult<std::unique_ptr<HeldFile>> backup = files.openDocument(path);
     if (!backup) {
         return std::nullopt;
     }
@@ -51,12 +51,12 @@ std::string stoppedText(const std::string& path, const std::string& backup) {
 
 // The ROM held alone, with the record of its stopped rewrite.
 struct Stopped {
-    std::unique_ptr<RomFile> file;
+    std::unique_ptr<HeldFile> file;
     RewriteRecord record;
 };
 
 Outcome<Stopped> openStopped(FileService& files, const std::string& path) {
-    FileResult<std::unique_ptr<RomFile>> file = files.openForReadWrite(path);
+    FileResult<std::unique_ptr<HeldFile>> file = files.openForReadWrite(path);
     if (!file) {
         return failed(Fault::CantOpenRom, std::move(file.error().reason));
     }
@@ -72,7 +72,7 @@ Outcome<Stopped> openStopped(FileService& files, const std::string& path) {
 
 } // namespace
 
-Outcome<void> checkStoppedRewrite(RomFile& file, FileService& files,
+Outcome<void> checkStoppedRewrite(HeldFile& file, FileService& files,
                                   std::span<const std::uint8_t> content, const std::string& path) {
     FileResult<std::optional<RewriteRecord>> found = file.rewriteRecord();
     if (!found || !*found) {

@@ -16,7 +16,7 @@ namespace vexilon {
 // gives it and the backup. Anything else: the record is of a file that is gone, whose number
 // another file now has; the record goes, and its backup stays. No record, or none that can be
 // read, lets the open go on.
-[[nodiscard]] Outcome<void> checkStoppedRewrite(RomFile& file, FileService& files,
+[[nodiscard]] Outcome<void> checkStoppedRewrite(HeldFile& file, FileService& files,
                                                 std::span<const std::uint8_t> content,
                                                 const std::string& path);
 

@@ -255,7 +255,7 @@ TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
 // program took between the load and the patch.
 class NoWritableFiles final : public testing::ForwardingFileService {
 public:
-    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& /*path*/) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& /*path*/) override {
         return Unexpected(FileError{});
     }
 };
@@ -412,7 +412,7 @@ TEST_F(ApplyTest, RefusesAStatsFileLargerThanAMebibyteBeforeReadingIt) {
 // The platform's files, except that a stats document is too large to be given memory.
 class NoMemoryForDocuments final : public testing::ForwardingFileService {
 public:
-    FileResult<std::unique_ptr<RomFile>> openDocument(const std::string& /*path*/) override {
+    FileResult<std::unique_ptr<HeldFile>> openDocument(const std::string& /*path*/) override {
         return std::make_unique<testing::NoMemoryRomFile>();
     }
 };

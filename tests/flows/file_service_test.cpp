@@ -92,7 +92,7 @@ TEST(PlatformFileService, OpensOnlyExistingRegularFilesThatReadersShareAndAWrite
     fs::create_directory(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const auto files = makePlatformFileService();
-    using Open = std::function<FileResult<std::unique_ptr<RomFile>>(const std::string&)>;
+    using Open = std::function<FileResult<std::unique_ptr<HeldFile>>(const std::string&)>;
     const Open opens[] = {
         [&](const std::string& p) { return files->openForReading(p); },
         [&](const std::string& p) { return files->openForReadWrite(p); },
@@ -128,7 +128,7 @@ TEST(PlatformFileService, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
     const std::string rom = (dir / "rom.nes").string();
     writeFileBytes(rom, kThree);
     const auto files = makePlatformFileService();
-    using Open = std::function<FileResult<std::unique_ptr<RomFile>>()>;
+    using Open = std::function<FileResult<std::unique_ptr<HeldFile>>()>;
     const Open opens[] = {
         [&] { return files->openForReading(rom); },
         [&] { return files->openForReadWrite(rom); },
@@ -339,7 +339,7 @@ TEST(MemoryFileService, BehavesAsTheFlowsExpectOfFiles) {
 
     const auto opened = files.openForReading("/roms/three.nes");
     ASSERT_TRUE(opened);
-    RomFile& reading = **opened;
+    HeldFile& reading = **opened;
     EXPECT_EQ(reading.size(), 3);
     EXPECT_EQ(reading.readWhole(), kThree);
     EXPECT_FALSE(reading.commit(std::vector<std::uint8_t>{4}));

@@ -222,13 +222,13 @@ public:
     FileResult<std::int64_t> sizeByName(const std::string& path) override {
         return m_inner.sizeByName(path);
     }
-    FileResult<std::unique_ptr<RomFile>> openForReading(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReading(const std::string& path) override {
         if (path != m_path) {
             return m_inner.openForReading(path);
         }
         return std::make_unique<NoMemoryRomFile>();
     }
-    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& path) override {
         return m_inner.openForReadWrite(path);
     }
     FileResult<void> writeNewFile(const std::string& path,

@@ -92,9 +92,9 @@ TEST_F(AShortPatchRead, IsOutOfMemoryToTheToolAndLeavesTheRom) {
 }
 
 // A ROM file whose commit runs the real one, after which no memory can be had.
-class ShortAfterCommitFile final : public RomFile {
+class ShortAfterCommitFile final : public HeldFile {
 public:
-    explicit ShortAfterCommitFile(std::unique_ptr<RomFile> inner) : m_inner(std::move(inner)) {}
+    explicit ShortAfterCommitFile(std::unique_ptr<HeldFile> inner) : m_inner(std::move(inner)) {}
 
     FileResult<std::int64_t> size() override { return m_inner->size(); }
     FileIdentity identity() const override { return m_inner->identity(); }
@@ -106,13 +106,14 @@ public:
     }
 
 private:
-    std::unique_ptr<RomFile> m_inner;
+    std::unique_ptr<HeldFile> m_inner;
 };
 
 class ShortAfterCommitFiles final : public testing::ForwardingFileService {
 public:
-    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
-        FileResult<std::unique_ptr<RomFile>> opened = ForwardingFileService::openForReadWrite(path);
+    FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& path) override {
+        FileResult<std::unique_ptr<HeldFile>> opened =
+            ForwardingFileService::openForReadWrite(path);
         if (!opened) {
             return opened;
         }

@@ -62,15 +62,15 @@ FileResult<std::int64_t> FaultyFileService::sizeByName(const std::string& path) 
     return m_inner->sizeByName(path);
 }
 
-FileResult<std::unique_ptr<RomFile>> FaultyFileService::openForReading(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> FaultyFileService::openForReading(const std::string& path) {
     return m_inner->openForReading(path);
 }
 
-FileResult<std::unique_ptr<RomFile>> FaultyFileService::openForReadWrite(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> FaultyFileService::openForReadWrite(const std::string& path) {
     return m_inner->openForReadWrite(path);
 }
 
-FileResult<std::unique_ptr<RomFile>> FaultyFileService::openDocument(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> FaultyFileService::openDocument(const std::string& path) {
     return m_inner->openDocument(path);
 }
 

@@ -39,11 +39,11 @@ public:
     [[nodiscard]] int callCount(FaultPoint point) const;
 
     [[nodiscard]] FileResult<std::int64_t> sizeByName(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openForReading(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openForReadWrite(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openDocument(const std::string& path) override;
     [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
                                                 std::span<const std::uint8_t> content) override;

@@ -18,13 +18,13 @@ public:
     FileResult<std::int64_t> sizeByName(const std::string& path) override {
         return m_inner->sizeByName(path);
     }
-    FileResult<std::unique_ptr<RomFile>> openForReading(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReading(const std::string& path) override {
         return m_inner->openForReading(path);
     }
-    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& path) override {
         return m_inner->openForReadWrite(path);
     }
-    FileResult<std::unique_ptr<RomFile>> openDocument(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openDocument(const std::string& path) override {
         return m_inner->openDocument(path);
     }
     FileResult<void> writeNewFile(const std::string& path,
@@ -40,7 +40,7 @@ private:
 };
 
 // A file too large to be given memory: reading it finds none.
-class NoMemoryRomFile final : public RomFile {
+class NoMemoryRomFile final : public HeldFile {
 public:
     FileResult<std::int64_t> size() override { return 1000; }
     FileResult<std::vector<std::uint8_t>> readWhole() override {

@@ -11,7 +11,7 @@ Unexpected<FileError> failure() {
     return Unexpected(FileError{});
 }
 
-class MemoryRomFile final : public RomFile {
+class MemoryRomFile final : public HeldFile {
 public:
     MemoryRomFile(MemoryFileService& service, std::string path, bool writable)
         : m_service(service), m_path(std::move(path)), m_writable(writable) {}
@@ -90,11 +90,11 @@ bool MemoryFileService::isSameFile(const std::string& a, const std::string& b) {
     return a == b && m_files.contains(a);
 }
 
-FileResult<std::unique_ptr<RomFile>> MemoryFileService::openForReading(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> MemoryFileService::openForReading(const std::string& path) {
     return open(path, false);
 }
 
-FileResult<std::unique_ptr<RomFile>> MemoryFileService::openForReadWrite(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> MemoryFileService::openForReadWrite(const std::string& path) {
     return open(path, true);
 }
 
@@ -107,8 +107,8 @@ FileResult<void> MemoryFileService::writeNewFile(const std::string& path,
     return {};
 }
 
-FileResult<std::unique_ptr<RomFile>> MemoryFileService::open(const std::string& path,
-                                                             bool writable) {
+FileResult<std::unique_ptr<HeldFile>> MemoryFileService::open(const std::string& path,
+                                                              bool writable) {
     if (!m_files.contains(path)) {
         return failure();
     }

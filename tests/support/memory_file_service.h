@@ -24,9 +24,9 @@ public:
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> file(const std::string& path) const;
 
     [[nodiscard]] FileResult<std::int64_t> sizeByName(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openForReading(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openForReadWrite(const std::string& path) override;
     [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
                                                 std::span<const std::uint8_t> content) override;
@@ -34,7 +34,8 @@ public:
     [[nodiscard]] bool isSameFile(const std::string& a, const std::string& b) override;
 
 private:
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>> open(const std::string& path, bool writable);
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>> open(const std::string& path,
+                                                             bool writable);
 
     std::map<std::string, std::vector<std::uint8_t>> m_files;
     std::set<std::string> m_folders;

@@ -28,7 +28,7 @@ namespace {
 // Documents too large to be given memory, the ROM as it is.
 class NoMemoryForDocuments final : public ForwardingFileService {
 public:
-    FileResult<std::unique_ptr<RomFile>> openDocument(const std::string& /*path*/) override {
+    FileResult<std::unique_ptr<HeldFile>> openDocument(const std::string& /*path*/) override {
         return std::make_unique<NoMemoryRomFile>();
     }
 };

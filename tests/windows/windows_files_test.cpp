@@ -47,7 +47,7 @@ long entriesIn(const std::filesystem::path& folder) {
 
 struct Opener {
     const char* name;
-    FileResult<std::unique_ptr<RomFile>> (*open)(FileService&, const std::string&);
+    FileResult<std::unique_ptr<HeldFile>> (*open)(FileService&, const std::string&);
 };
 const Opener kReader{"reader",
                      [](FileService& f, const std::string& p) { return f.openForReading(p); }};

@@ -102,7 +102,7 @@ Unexpected<FileError> noMemory() {
     return shortage;
 }
 
-class LinuxRomFile final : public RomFile {
+class LinuxRomFile final : public HeldFile {
 public:
     LinuxRomFile(int fd, std::string path, bool writable)
         : m_fd(fd), m_path(std::move(path)), m_writable(writable) {}
@@ -276,15 +276,15 @@ public:
         return posix::described(sizeOfName(path));
     }
 
-    FileResult<std::unique_ptr<RomFile>> openForReading(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReading(const std::string& path) override {
         return posix::described(open(path, Access::SharedRead));
     }
 
-    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& path) override {
         return posix::described(open(path, Access::ExclusiveWrite));
     }
 
-    FileResult<std::unique_ptr<RomFile>> openDocument(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openDocument(const std::string& path) override {
         return posix::described(open(path, Access::UnlockedRead));
     }
 
@@ -353,7 +353,7 @@ private:
         return {};
     }
 
-    static FileResult<std::unique_ptr<RomFile>> open(const std::string& path, Access access) {
+    static FileResult<std::unique_ptr<HeldFile>> open(const std::string& path, Access access) {
         if (path.empty()) {
             return failure(0);
         }

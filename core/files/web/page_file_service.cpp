@@ -14,7 +14,7 @@ Unexpected<FileError> failure() {
 } // namespace
 
 // One of the page's files, by name, as long as the action that opened it holds it.
-class PageFile final : public RomFile {
+class PageFile final : public HeldFile {
 public:
     PageFile(PageFileService& service, std::string name, bool writable)
         : m_service(service), m_name(std::move(name)), m_writable(writable) {}
@@ -78,14 +78,14 @@ FileResult<std::int64_t> PageFileService::sizeByName(const std::string& path) {
     return static_cast<std::int64_t>(found->second.size());
 }
 
-FileResult<std::unique_ptr<RomFile>> PageFileService::openForReading(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> PageFileService::openForReading(const std::string& path) {
     if (!m_files.contains(path)) {
         return failure();
     }
     return std::make_unique<PageFile>(*this, path, false);
 }
 
-FileResult<std::unique_ptr<RomFile>> PageFileService::openForReadWrite(const std::string& path) {
+FileResult<std::unique_ptr<HeldFile>> PageFileService::openForReadWrite(const std::string& path) {
     if (!m_files.contains(path)) {
         return failure();
     }

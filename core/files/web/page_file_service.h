@@ -23,9 +23,9 @@ public:
     void remove(const std::string& name);
 
     [[nodiscard]] FileResult<std::int64_t> sizeByName(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openForReading(const std::string& path) override;
-    [[nodiscard]] FileResult<std::unique_ptr<RomFile>>
+    [[nodiscard]] FileResult<std::unique_ptr<HeldFile>>
     openForReadWrite(const std::string& path) override;
     [[nodiscard]] FileResult<void> writeNewFile(const std::string& path,
                                                 std::span<const std::uint8_t> content) override;

@@ -167,7 +167,7 @@ FileResult<void> commitInPlace(HANDLE held, const std::wstring& target,
     return written;
 }
 
-class WindowsRomFile final : public RomFile {
+class WindowsRomFile final : public HeldFile {
 public:
     WindowsRomFile(Handle file, std::wstring path, bool writable, FileIdentity identity)
         : m_file(std::move(file)), m_path(std::move(path)), m_writable(writable),
@@ -272,15 +272,15 @@ public:
         return windows::described(sizeOfName(path));
     }
 
-    FileResult<std::unique_ptr<RomFile>> openForReading(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReading(const std::string& path) override {
         return windows::described(open(path, GENERIC_READ, FILE_SHARE_READ));
     }
 
-    FileResult<std::unique_ptr<RomFile>> openForReadWrite(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& path) override {
         return windows::described(open(path, GENERIC_READ | GENERIC_WRITE, 0));
     }
 
-    FileResult<std::unique_ptr<RomFile>> openDocument(const std::string& path) override {
+    FileResult<std::unique_ptr<HeldFile>> openDocument(const std::string& path) override {
         return windows::described(
             open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     }
@@ -377,8 +377,8 @@ private:
         return {};
     }
 
-    static FileResult<std::unique_ptr<RomFile>> open(const std::string& path, DWORD access,
-                                                     DWORD share) {
+    static FileResult<std::unique_ptr<HeldFile>> open(const std::string& path, DWORD access,
+                                                      DWORD share) {
         if (path.empty()) {
             return failure(0);
         }
