@@ -29,10 +29,10 @@ TEST(ReadBackMemory, ProvingTheWrittenBytesAsksForNoMemory) {
     ASSERT_GE(fd, 0);
     const std::size_t before = testing::allocations::live();
     testing::allocations::resetPeak();
-    const bool holds = posix::holdsAt(fd, 0, bytes).has_value();
+    const bool holds = linux_io::holdsAt(fd, 0, bytes).has_value();
     bytes.back() ^= 1;
     // Nor does finding that they differ: the failure carries the error's number, not its words.
-    const bool holdsChanged = posix::holdsAt(fd, 0, bytes).has_value();
+    const bool holdsChanged = linux_io::holdsAt(fd, 0, bytes).has_value();
     const std::size_t peak = testing::allocations::peak();
     ::close(fd);
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 // The names of the file's extended attributes. A file system without extended attributes has
@@ -188,4 +188,4 @@ FileResult<void> copyTraits(int original, const struct stat& status, int copy) {
     return {};
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 // Gives the copy everything of the original that replacing the original by the copy would lose
 // otherwise: the owner and the group, the permission bits, every extended attribute, POSIX ACLs
@@ -12,4 +12,4 @@ namespace vexilon::posix {
 // flags are only taken then. Fails as soon as one of them cannot be kept, with the reason why.
 [[nodiscard]] FileResult<void> copyTraits(int original, const struct stat& status, int copy);
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

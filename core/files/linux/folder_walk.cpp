@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 // As many links as the kernel follows in one path before it gives up with ELOOP.
@@ -323,4 +323,4 @@ FileResult<Place> placeOf(const std::string& path) {
     }
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -13,7 +13,7 @@
 // the folder or is this process's user. That rule holds here whatever the system's setting
 // (fs.protected_symlinks), and for every part of a path, not only its last. A link it refuses
 // fails with EACCES.
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 // An entry that someone else may have planted in the folder: one in a sticky folder that everyone
 // may write, owned neither by the folder's owner nor by this process's user. The kernel neither
@@ -38,4 +38,4 @@ struct Place {
 };
 [[nodiscard]] FileResult<Place> placeOf(const std::string& path);
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 constexpr std::string_view kBackupSuffix = ".bak";
@@ -77,7 +77,7 @@ FileResult<Folder> stateFolder(std::string_view leaf, bool make, std::string& pa
     }
     path = joinPath(joinPath(base, "vexilon-stats-editor"), leaf);
     // A look for what an earlier run left makes nothing.
-    if (struct stat there {}; !make && ::stat(path.c_str(), &there) != 0) {
+    if (struct stat there{}; !make && ::stat(path.c_str(), &there) != 0) {
         return lastFailure();
     }
     FileResult<Folder> folder = openOwnFolder(path);
@@ -288,4 +288,4 @@ FileResult<void> commitInPlace(int fd, const Folder& folder, const std::string& 
     return written;
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

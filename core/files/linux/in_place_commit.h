@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 // The folder leaf of the program's state folder, $XDG_STATE_HOME/vexilon-stats-editor (by default
 // under ~/.local/state), and its path for the user; with make, it and every folder on the way
@@ -37,4 +37,4 @@ namespace vexilon::posix {
                                              std::span<const std::uint8_t> content,
                                              std::optional<StopsDeferred>& stopsUntilTold);
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -23,19 +23,19 @@
 namespace vexilon {
 namespace {
 
-using posix::failure;
-using posix::failureOf;
-using posix::lastFailure;
+using linux_io::failure;
+using linux_io::failureOf;
+using linux_io::lastFailure;
 
 // Writes the content whole into the new file, syncs it and reads it back.
-FileResult<void> fill(const posix::NewFile& file, std::span<const std::uint8_t> content) {
-    if (FileResult<void> written = posix::writeRange(file.fd(), 0, content); !written) {
+FileResult<void> fill(const linux_io::NewFile& file, std::span<const std::uint8_t> content) {
+    if (FileResult<void> written = linux_io::writeRange(file.fd(), 0, content); !written) {
         return written;
     }
     if (::fsync(file.fd()) != 0) {
         return lastFailure();
     }
-    return posix::holdsAt(file.fd(), 0, content);
+    return linux_io::holdsAt(file.fd(), 0, content);
 }
 
 // The rename route did not fit the file; the commit goes on in place.
@@ -47,15 +47,16 @@ struct CannotKeep {};
 // durable and verified, and one rename in the held folder puts it in place; on a failure the old
 // file is untouched.
 Expected<FileResult<void>, CannotKeep>
-replaceThroughNewFile(int held, const struct stat& status, const posix::Folder& folder,
-                      const std::string& name, const posix::NewFile::StillLeads& leads,
+replaceThroughNewFile(int held, const struct stat& status, const linux_io::Folder& folder,
+                      const std::string& name, const linux_io::NewFile::StillLeads& leads,
                       std::span<const std::uint8_t> content) {
     if (status.st_nlink != 1) {
         return Unexpected(CannotKeep{}); // a rename would leave the other names on the old content
     }
     // Why the route cannot be taken is no failure of the patch; only its own steps' reasons count.
-    FileResult<posix::NewFile> file = posix::NewFile::create(folder, posix::nameStem(name));
-    if (!file || !posix::copyTraits(held, status, file->fd())) {
+    FileResult<linux_io::NewFile> file =
+        linux_io::NewFile::create(folder, linux_io::nameStem(name));
+    if (!file || !linux_io::copyTraits(held, status, file->fd())) {
         return Unexpected(CannotKeep{});
     }
     if (FileResult<void> filled = fill(*file, content); !filled) {
@@ -79,16 +80,16 @@ replaceThroughNewFile(int held, const struct stat& status, const posix::Folder& 
 // leads to, which stays a link; never where the kernel would refuse to write. A file or a link
 // that another user planted in a sticky folder that everyone may write is refused, as the kernel
 // refuses it there (fs.protected_regular, fs.protected_symlinks), whatever the system's setting.
-FileResult<posix::Place> outputPlace(const std::string& path) {
-    FileResult<posix::Place> place = posix::placeOf(path);
+FileResult<linux_io::Place> outputPlace(const std::string& path) {
+    FileResult<linux_io::Place> place = linux_io::placeOf(path);
     if (!place || !place->entry) {
         return place;
     }
     if (!S_ISREG(place->entry->st_mode)) {
         return failure(S_ISDIR(place->entry->st_mode) ? EISDIR : EINVAL);
     }
-    const FileResult<struct stat> folder = posix::statusOf(place->folder.fd());
-    if (folder && posix::plantedByAnother(*folder, place->entry->st_uid)) {
+    const FileResult<struct stat> folder = linux_io::statusOf(place->folder.fd());
+    if (folder && linux_io::plantedByAnother(*folder, place->entry->st_uid)) {
         return failure(EACCES);
     }
     return place;
@@ -110,9 +111,9 @@ public:
     LinuxRomFile(const LinuxRomFile&) = delete;
     LinuxRomFile& operator=(const LinuxRomFile&) = delete;
 
-    FileResult<std::int64_t> size() override { return posix::described(sizeNow()); }
+    FileResult<std::int64_t> size() override { return linux_io::described(sizeNow()); }
     FileIdentity identity() const override { return m_identity; }
-    void setIdentity(const struct stat& status) { m_identity = posix::identityOf(status); }
+    void setIdentity(const struct stat& status) { m_identity = linux_io::identityOf(status); }
     // The file as the open found it, whose rewrites in place are recorded under its identity.
     void setOpened(const struct stat& status) {
         setIdentity(status);
@@ -120,28 +121,28 @@ public:
     }
     // The records lie in the state folder, or beside the file in the folder its name leads to.
     FileResult<std::optional<RewriteRecord>> rewriteRecord() override {
-        const FileResult<posix::Place> place = posix::placeOf(m_path);
-        return posix::described(
-            posix::findRewriteRecord(m_opened, place ? &place->folder : nullptr));
+        const FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
+        return linux_io::described(
+            linux_io::findRewriteRecord(m_opened, place ? &place->folder : nullptr));
     }
     void forgetRewrite(const RewriteRecord& record, bool removeBackup) override {
         if (removeBackup) {
-            posix::removeRecordedBackup(record.backup);
+            linux_io::removeRecordedBackup(record.backup);
         }
-        const FileResult<posix::Place> place = posix::placeOf(m_path);
-        posix::dropRewriteRecord(m_opened, place ? &place->folder : nullptr);
+        const FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
+        linux_io::dropRewriteRecord(m_opened, place ? &place->folder : nullptr);
     }
     FileResult<std::vector<std::uint8_t>> readWhole() override {
-        return posix::described(readContent());
+        return linux_io::described(readContent());
     }
-    FileResult<RomImage> readImage() override { return posix::described(readContentAsImage()); }
+    FileResult<RomImage> readImage() override { return linux_io::described(readContentAsImage()); }
     FileResult<CommitRoute> commit(std::span<const std::uint8_t> content) override {
-        return posix::described(commitWhole(content));
+        return linux_io::described(commitWhole(content));
     }
 
 private:
     FileResult<std::int64_t> sizeNow() {
-        const FileResult<struct stat> status = posix::statusOf(m_fd);
+        const FileResult<struct stat> status = linux_io::statusOf(m_fd);
         if (!status) {
             return Unexpected(status.error());
         }
@@ -154,7 +155,7 @@ private:
             return failureOf(std::move(expected));
         }
         try {
-            return posix::readRange(m_fd, 0, static_cast<std::size_t>(*expected));
+            return linux_io::readRange(m_fd, 0, static_cast<std::size_t>(*expected));
         } catch (const std::bad_alloc&) {
             return noMemory();
         }
@@ -172,7 +173,7 @@ private:
         } catch (const std::bad_alloc&) {
             return noMemory();
         }
-        if (FileResult<void> read = posix::readInto(m_fd, 0, {bytes.get(), count}); !read) {
+        if (FileResult<void> read = linux_io::readInto(m_fd, 0, {bytes.get(), count}); !read) {
             return failureOf(std::move(read));
         }
         return RomImage(std::move(bytes), count);
@@ -194,13 +195,13 @@ private:
     FileResult<CommitRoute> commitChecked(std::span<const std::uint8_t> content) {
         // A symbolic link stays a link: the folder of its target is held, and the file replaced
         // there. From here on every name is taken in that folder, never by path again.
-        FileResult<posix::Place> place = posix::placeOf(m_path);
+        FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
         if (!place) {
             return failureOf(std::move(place));
         }
-        const posix::Folder& folder = place->folder;
+        const linux_io::Folder& folder = place->folder;
         const std::string& name = place->name;
-        const FileResult<struct stat> held = posix::statusOf(m_fd);
+        const FileResult<struct stat> held = linux_io::statusOf(m_fd);
         if (!held) {
             return Unexpected(held.error());
         }
@@ -209,8 +210,8 @@ private:
         const auto leadsTo = [&](const struct stat& expected) {
             const FileResult<struct stat> inFolder = folder.entry(name);
             struct stat byName {};
-            return inFolder && posix::sameFile(*inFolder, expected) &&
-                   ::stat(m_path.c_str(), &byName) == 0 && posix::sameFile(byName, expected);
+            return inFolder && linux_io::sameFile(*inFolder, expected) &&
+                   ::stat(m_path.c_str(), &byName) == 0 && linux_io::sameFile(byName, expected);
         };
         if (!leadsTo(*held)) {
             // The name no longer leads to the file this action holds; replacing it would write
@@ -229,7 +230,7 @@ private:
             }
             return CommitRoute::NewCopy;
         }
-        FileResult<void> rewritten = posix::commitInPlace(
+        FileResult<void> rewritten = linux_io::commitInPlace(
             m_fd, folder, name, [&] { return leadsTo(*held); }, content, m_stopsUntilTold);
         if (!rewritten) {
             return failureOf(std::move(rewritten));
@@ -244,7 +245,7 @@ private:
     FileIdentity m_opened;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
-    std::optional<posix::StopsDeferred> m_stopsUntilTold;
+    std::optional<linux_io::StopsDeferred> m_stopsUntilTold;
 };
 
 // How long an open waits for another holder of the file, such as a second run of the tool that is
@@ -273,24 +274,24 @@ bool lockWithin(int fd, int operation) {
 class LinuxFileService final : public FileService {
 public:
     FileResult<std::int64_t> sizeByName(const std::string& path) override {
-        return posix::described(sizeOfName(path));
+        return linux_io::described(sizeOfName(path));
     }
 
     FileResult<std::unique_ptr<HeldFile>> openForReading(const std::string& path) override {
-        return posix::described(open(path, Access::SharedRead));
+        return linux_io::described(open(path, Access::SharedRead));
     }
 
     FileResult<std::unique_ptr<HeldFile>> openForReadWrite(const std::string& path) override {
-        return posix::described(open(path, Access::ExclusiveWrite));
+        return linux_io::described(open(path, Access::ExclusiveWrite));
     }
 
     FileResult<std::unique_ptr<HeldFile>> openDocument(const std::string& path) override {
-        return posix::described(open(path, Access::UnlockedRead));
+        return linux_io::described(open(path, Access::UnlockedRead));
     }
 
     FileResult<void> writeNewFile(const std::string& path,
                                   std::span<const std::uint8_t> content) override {
-        return posix::described(writeWhole(path, content));
+        return linux_io::described(writeWhole(path, content));
     }
 
     // One file is one device and inode, whichever names and links lead to it.
@@ -321,15 +322,15 @@ private:
         if (path.empty()) {
             return failure(0);
         }
-        FileResult<posix::Place> place = outputPlace(path);
+        FileResult<linux_io::Place> place = outputPlace(path);
         if (!place) {
             return failureOf(std::move(place));
         }
         const std::optional<struct stat>& existing = place->entry;
         // A file that is new gets what any new file in the folder gets: the umask's permissions,
         // or those of the folder's default ACL.
-        FileResult<posix::NewFile> file = posix::NewFile::create(
-            place->folder, posix::nameStem(place->name), existing ? 0600 : 0666);
+        FileResult<linux_io::NewFile> file = linux_io::NewFile::create(
+            place->folder, linux_io::nameStem(place->name), existing ? 0600 : 0666);
         if (!file) {
             return failureOf(std::move(file)); // no other route: a part of a new file is never left
         }
@@ -370,7 +371,7 @@ private:
         if (access != Access::UnlockedRead && !lockWithin(fd, writable ? LOCK_EX : LOCK_SH)) {
             return lastFailure();
         }
-        const FileResult<struct stat> status = posix::statusOf(fd);
+        const FileResult<struct stat> status = linux_io::statusOf(fd);
         if (!status) {
             return Unexpected(status.error());
         }

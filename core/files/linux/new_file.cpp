@@ -13,7 +13,7 @@
 #include <functional>
 #include <utility>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 // Tries at a fresh name before giving up; each collides with an existing name only by chance.
@@ -244,4 +244,4 @@ FileResult<std::string> NewFile::keepAs(std::string_view suffix, const BeforeNam
     return kept;
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 // A file being made in a held folder, that no name leads to until it is complete: an unnamed
 // file where the file system has them, otherwise a hidden named one that a handler of SIGINT,
@@ -63,4 +63,4 @@ private:
     std::string m_name; // empty while the file has no name
 };
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

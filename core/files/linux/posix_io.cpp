@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 // Writes go out, and read-backs come in, in pieces of this size, each one checked on its own.
@@ -173,4 +173,4 @@ std::string_view nameStem(std::string_view name) {
     return name.substr(0, cut);
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

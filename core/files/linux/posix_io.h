@@ -14,7 +14,7 @@
 #include <vector>
 
 // The plain reads, writes and names the POSIX file service is built from.
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 // The failure of a system call, by its error number alone, so that making one asks for no memory,
 // as the steps of a commit after its first write must not; error 0 gives no reason.
@@ -102,4 +102,4 @@ struct PathParts {
 // inside a character of several bytes.
 [[nodiscard]] std::string_view nameStem(std::string_view name);
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 constexpr std::string_view kRecords = "rewrites";
@@ -146,4 +146,4 @@ void removeRecordedBackup(const std::string& backup) {
     }
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

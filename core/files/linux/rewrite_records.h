@@ -9,7 +9,7 @@
 // The records of rewrites in place, one a file named by the identity of the file rewritten: in
 // $XDG_STATE_HOME/vexilon-stats-editor/rewrites (~/.local/state/... by default), or where that
 // takes none, hidden beside the file itself.
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 [[nodiscard]] FileIdentity identityOf(const struct stat& status);
 
@@ -25,4 +25,4 @@ void dropRewriteRecord(const FileIdentity& file, const Folder* beside);
 // Removes the backup a record names, through the folder it lies in, and only a plain file.
 void removeRecordedBackup(const std::string& backup);
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 namespace {
 
 constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
@@ -137,4 +137,4 @@ StopsDeferred::~StopsDeferred() {
     releaseHandler();
 }
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io

@@ -9,7 +9,7 @@
 // then it is only noted, and the stop follows once the file is whole again. A stop that lands in
 // another thread of the process is passed on to the thread at work, so that it comes between that
 // thread's steps and never beside them.
-namespace vexilon::posix {
+namespace vexilon::linux_io {
 
 // Registers the one temporary name that a stop removes, from before the file exists; a later call
 // replaces it. The name is taken in the folder that the descriptor holds, which must stay open
@@ -33,4 +33,4 @@ private:
     bool m_active = true;
 };
 
-} // namespace vexilon::posix
+} // namespace vexilon::linux_io
