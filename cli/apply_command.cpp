@@ -57,7 +57,7 @@ std::optional<RomImage> patchInPlace(const CliContext& context, HeldRom& held) {
 }
 
 // The patch from the ROM as it is to the patched bytes, written to its file.
-bool writePatch(const CliContext& context, const std::string& path, const MadePatch& patch) {
+bool writePatchFile(const CliContext& context, const std::string& path, const MadePatch& patch) {
     if (!patch) {
         context.report(describePatchError(patch.error()));
         return false;
@@ -72,9 +72,9 @@ bool writeOutput(const CliContext& context, const ApplyOptions& options,
         return writeOutputFile(context, options.output, patched);
     }
     if (!options.ips.empty()) {
-        return writePatch(context, options.ips, makePatch(PatchKind::Ips, original, patched));
+        return writePatchFile(context, options.ips, makePatch(PatchKind::Ips, original, patched));
     }
-    return writePatch(context, options.bps, makePatch(PatchKind::Bps, original, patched));
+    return writePatchFile(context, options.bps, makePatch(PatchKind::Bps, original, patched));
 }
 
 // An input's fault in the tool's words: a document's own, or the patched ROM's and whose patch

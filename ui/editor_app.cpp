@@ -202,12 +202,12 @@ void EditorApp::connectSharing() {
     m_window.button(kImportStatsButtonId)
         ->setToolTip(QStringLiteral("Set the fields a JSON or CSV stats file lists, in one step"));
 
-    auto* exportPatch = new QAction(QStringLiteral("export patch"), &m_window);
-    exportPatch->setShortcuts(
+    auto* exportPatchKey = new QAction(QStringLiteral("export patch"), &m_window);
+    exportPatchKey->setShortcuts(
         QList<QKeySequence>(kExportPatchKeys.begin(), kExportPatchKeys.end()));
-    QObject::connect(exportPatch, &QAction::triggered, m_window.button(kExportPatchButtonId),
+    QObject::connect(exportPatchKey, &QAction::triggered, m_window.button(kExportPatchButtonId),
                      &QPushButton::click);
-    m_window.addAction(exportPatch);
+    m_window.addAction(exportPatchKey);
 }
 
 bool EditorApp::patch() {

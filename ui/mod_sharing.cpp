@@ -112,8 +112,8 @@ std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
     if (!output) {
         return std::nullopt;
     }
-    Outcome<FieldRewrites> written = vexilon::exportPatch(m_host, m_store, m_state, m_files,
-                                                          output->path.toStdString(), output->kind);
+    Outcome<FieldRewrites> written = vexilon::exportRomPatch(
+        m_host, m_store, m_state, m_files, output->path.toStdString(), output->kind);
     return written ? std::optional(std::move(*written)) : std::nullopt;
 }
 

@@ -8,9 +8,9 @@
 
 namespace vexilon {
 
-Outcome<FieldRewrites> writePatch(const FieldStore& store, const RomState& state,
-                                  FileService& files, const std::string& romPath,
-                                  const std::string& output, PatchKind kind) {
+Outcome<FieldRewrites> writeRomPatch(const FieldStore& store, const RomState& state,
+                                     FileService& files, const std::string& romPath,
+                                     const std::string& output, PatchKind kind) {
     if (isRomItself(files, output, romPath)) {
         return failed(Fault::WouldOverwriteRom);
     }
@@ -39,9 +39,11 @@ Outcome<FieldRewrites> writePatch(const FieldStore& store, const RomState& state
     return std::move(patched->rewritten);
 }
 
-Outcome<FieldRewrites> exportPatch(FlowHost& host, const FieldStore& store, const RomState& state,
-                                   FileService& files, const std::string& output, PatchKind kind) {
-    Outcome<FieldRewrites> written = writePatch(store, state, files, host.pathText(), output, kind);
+Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,
+                                      const RomState& state, FileService& files,
+                                      const std::string& output, PatchKind kind) {
+    Outcome<FieldRewrites> written =
+        writeRomPatch(store, state, files, host.pathText(), output, kind);
     if (!written) {
         showFailure(host, written.error());
     } else {

@@ -18,12 +18,13 @@ namespace vexilon {
 // compares it with the last load or patch. Fails with WouldOverwriteRom, NoPath, the faults of
 // makePatchedContent, NothingToExport when the patched content is the file's own, PatchNotMade or
 // CantWritePatch. Gives the fields the patch does not write as their texts stand.
-[[nodiscard]] Outcome<FieldRewrites> writePatch(const FieldStore& store, const RomState& state,
-                                                FileService& files, const std::string& romPath,
-                                                const std::string& output, PatchKind kind);
+[[nodiscard]] Outcome<FieldRewrites> writeRomPatch(const FieldStore& store, const RomState& state,
+                                                   FileService& files, const std::string& romPath,
+                                                   const std::string& output, PatchKind kind);
 
-// The "export patch" action: writePatch of the ROM the path field names, and its message.
-Outcome<FieldRewrites> exportPatch(FlowHost& host, const FieldStore& store, const RomState& state,
-                                   FileService& files, const std::string& output, PatchKind kind);
+// The "export patch" action: writeRomPatch of the ROM the path field names, and its message.
+Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,
+                                      const RomState& state, FileService& files,
+                                      const std::string& output, PatchKind kind);
 
 } // namespace vexilon

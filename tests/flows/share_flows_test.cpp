@@ -34,7 +34,7 @@ struct EditedRig : FlowRig {
     }
 
     Outcome<FieldRewrites> exportAs(const std::string& output, PatchKind kind) {
-        return exportPatch(host, store, state, *files, output, kind);
+        return exportRomPatch(host, store, state, *files, output, kind);
     }
 
     std::string rom;
