@@ -182,7 +182,7 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     LoadedRom* const rom = &held->rom;
     std::vector<ModFields> inputs;
     for (ModFile& file : *files) {
-        const std::string path = file.stats.name;
+        const std::string path = file.fields.name;
         Outcome<ModFields> fields =
             fieldsOfModFile(std::move(file), *rom, acrossOf(options.acrossRevisions));
         if (!fields) {

@@ -200,14 +200,14 @@ QString ModSharing::importStats() {
 
 Outcome<ModFields> ModSharing::fieldsOfFile(ModFile file) {
     if (!file.patch) {
-        return std::move(file.stats);
+        return std::move(file.fields);
     }
     // A patch's fields are what it changes in the file as the window last read or wrote it.
     if (m_state.selected == nullptr || !m_state.image) {
         showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
         return failed(Fault::NoRomLoaded);
     }
-    const std::string name = file.stats.name;
+    const std::string name = file.fields.name;
     Outcome<LoadedRom> rom = loadImage(*m_state.image);
     Outcome<ModFields> fields =
         !rom ? Unexpected(rom.error()) : fieldsFromPatch(*rom, *file.patch, name);

@@ -36,9 +36,9 @@ Outcome<ModFile> readModFile(FileService& files, const std::string& path,
 
 Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom, AcrossRevisions across) {
     if (!file.patch) {
-        return std::move(file.stats);
+        return std::move(file.fields);
     }
-    return fieldsFromPatch(rom, *file.patch, std::move(file.stats.name), across);
+    return fieldsFromPatch(rom, *file.patch, std::move(file.fields.name), across);
 }
 
 } // namespace vexilon

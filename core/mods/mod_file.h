@@ -22,7 +22,8 @@ inline constexpr std::int64_t kMaxPatchFileSize = 2 * kMaxRomFileSize;
 // A file that sets fields: a stats document, whose entries are read already, or an IPS or BPS
 // patch, whose fields are known only against the ROM it is applied to.
 struct ModFile {
-    ModFields stats;
+    // Its name, and a document its entries; the entries of a patch are known once it is applied.
+    ModFields fields;
     std::optional<std::vector<std::uint8_t>> patch;
     // The revision a JSON document names, as written, when it names one.
     std::optional<std::string> revision{};
