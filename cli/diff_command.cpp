@@ -30,8 +30,8 @@ bool isPatch(const GivenFile& file) {
     return file && patchKindOf(*file).has_value();
 }
 
-// The second file as a ROM, loaded from the bytes read already; a file that could not be read is
-// left to the load, which refuses it with its own message and the system's reason.
+// The second file as a ROM, loaded from the bytes read already; one too large for a patch, or an
+// empty name, is left to the load, which reads it as a ROM or refuses it with its own message.
 std::optional<LoadedRom> loadSecondRom(const CliContext& context, const std::string& path,
                                        GivenFile file) {
     if (!file) {
@@ -86,7 +86,14 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     if (!outputApart(options, context)) {
         return kTrouble;
     }
-    const std::optional<LoadedRom> a = loadReported(context, options.romA);
+    Outcome<LoadedRom> first = loadRom(context.files, options.romA);
+    if (!first && first.error().fault == Fault::CantReadFile && !options.romA.empty()) {
+        // A file that cannot be read is named with its reason: missing, held by another program,
+        // closed to the user; that it does not load would be untrue.
+        context.report(tool::aboutFile(options.romA, tool::kCantReadFile, first.error().reason));
+        return kTrouble;
+    }
+    const std::optional<LoadedRom> a = reportedLoad(context, std::move(first));
     if (!a) {
         // The two names given the wrong way round are the likelier fault.
         nameTheFile(context, options.romA,
@@ -97,6 +104,11 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     GivenFile second = givenFileOf(context.files, options.romB);
     if (!second && second.error().fault == FileFault::NoMemory) {
         context.report(wordsOf(Fault::CantAllocate).toolText);
+        return kTrouble;
+    }
+    // One too large for a patch may still be a ROM, which its load reads.
+    if (!second && second.error().fault != FileFault::TooLarge && !options.romB.empty()) {
+        context.report(tool::aboutFile(options.romB, tool::kCantReadFile, second.error().reason));
         return kTrouble;
     }
     const bool patch = isPatch(second);

@@ -33,6 +33,23 @@ struct FileError {
     std::string originalKeptIn{};
 };
 
+// The reason an open gives when another program holds the file for longer than an open waits; the
+// file's name follows.
+inline constexpr std::string_view kHeldByAnother = "another program is using ";
+
+// The last part of a path, as a message names a file: "game.nes".
+[[nodiscard]] inline std::string_view fileNameOf(std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// The failure of an open that another program kept from the file at path, with the platform's
+// code and, instead of the platform's words, words that say so.
+[[nodiscard]] inline FileError heldByAnother(int code, std::string_view path) {
+    return FileError{FileFault::System, code,
+                     std::string(kHeldByAnother) + std::string(fileNameOf(path))};
+}
+
 // What every operation on the files returns: its result, or the failure with its reason.
 template <typename T = void>
 using FileResult = Expected<T, FileError>;

@@ -5,6 +5,7 @@
 #include "core/files/rewrite_record.h"
 #include "core/rom/rom_image.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,6 +58,12 @@ public:
     // Removes that record, and with removeBackup the backup it names.
     virtual void forgetRewrite(const RewriteRecord& /*record*/, bool /*removeBackup*/) {}
 };
+
+// How long an open waits for another holder of the file, such as a second run of the tool that is
+// about to finish, before it gives up, and how often it tries again meanwhile; the same on every
+// platform.
+inline constexpr auto kHeldFileWait = std::chrono::seconds(3);
+inline constexpr auto kHeldFileRetry = std::chrono::milliseconds(25);
 
 // What sizeByName gives for a name that leads to a folder rather than a file.
 inline constexpr std::int64_t kFolderSize = -2;

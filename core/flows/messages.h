@@ -28,6 +28,9 @@ inline constexpr std::string_view kRewriteStoppedKept = " holds the file as it w
 inline constexpr FlowMessage kRewriteStoppedTitle{kPatchTitle, "an earlier patch was stopped"};
 // The path of the backup follows the text.
 inline constexpr FlowMessage kRomRestored{"attention", "rom restored from "};
+// The reason a patch that leaves the ROM unchanged gives where the system gives none: the file is
+// no longer the one the name leads to, or no longer holds what was read.
+inline constexpr std::string_view kReplacedMeanwhile = "the file was replaced or changed meanwhile";
 inline constexpr FlowMessage kPatchExported{"attention", "patch exported"};
 inline constexpr FlowMessage kStatsExported{"attention", "stats exported"};
 

@@ -8,6 +8,23 @@
 #include <utility>
 
 namespace vexilon {
+namespace {
+
+// A ROM left unchanged, with the reason: the system's, else that the file was replaced or changed
+// meanwhile, which is when a file operation gives none.
+Unexpected<Failure> leftUnchanged(std::string reason) {
+    if (reason.empty()) {
+        reason = messages::kReplacedMeanwhile;
+    }
+    return failed(Fault::CantWriteRom, std::move(reason));
+}
+
+// A ROM left unchanged for want of memory, the only thing that makes encoding throw.
+Unexpected<Failure> leftUnchangedWithoutMemory() {
+    return failed(Fault::CantWriteRom, std::string(messageOf(Fault::CantAllocate).text));
+}
+
+} // namespace
 
 Outcome<void> checkRomPath(FileService& files, const std::string& path) {
     if (path.empty()) {
@@ -32,7 +49,7 @@ Outcome<std::vector<std::uint8_t>> encodeFields(const FieldStore& store, const A
         encodeAllTables(store, anchors, writer);
         return writer.takeBytes();
     } catch (const std::exception&) {
-        return failed(Fault::CantWriteRom);
+        return leftUnchangedWithoutMemory();
     }
 }
 
@@ -64,7 +81,7 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
         }
         FileResult<std::vector<std::uint8_t>> bytes = file->readWhole();
         if (!bytes) {
-            return failed(Fault::CantWriteRom, bytes.error().reason);
+            return leftUnchanged(bytes.error().reason);
         }
         if (!std::equal(bytes->begin(), bytes->end(), known.begin(), known.end())) {
             return failed(Fault::RomChanged);
@@ -75,7 +92,7 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
         return PatchedContent{std::move(file), writer.takeBytes(), std::move(rewritten)};
     } catch (const std::exception&) {
         // Nothing reached the file: every write so far went into the copy.
-        return failed(Fault::CantWriteRom);
+        return leftUnchangedWithoutMemory();
     }
 }
 
@@ -85,7 +102,7 @@ Outcome<CommitRoute> commitContent(std::unique_ptr<HeldFile>& file,
     if (!committed) {
         FileError& error = committed.error();
         if (error.originalKeptIn.empty()) {
-            return failed(Fault::CantWriteRom, std::move(error.reason));
+            return leftUnchanged(std::move(error.reason));
         }
         return Unexpected(Failure{Fault::OriginalKeptIn, std::move(error.originalKeptIn),
                                   std::move(error.reason), std::move(file)});
@@ -113,7 +130,7 @@ Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, Fi
         state.identity = patched->file->identity();
         return CommittedPatch{std::move(patched->rewritten), *route};
     } catch (const std::exception&) {
-        return failed(Fault::CantWriteRom);
+        return leftUnchangedWithoutMemory();
     }
 }
 
@@ -136,7 +153,7 @@ Outcome<CommittedPatch> commitHeldPatch(HeldRom& held) {
         held.rom.image = std::move(written);
         return CommittedPatch{std::move(rewritten), *route};
     } catch (const std::exception&) {
-        return failed(Fault::CantWriteRom);
+        return leftUnchangedWithoutMemory();
     }
 }
 

@@ -440,7 +440,7 @@ TEST_F(ApplyTest, RunningOutOfMemoryExitsWithAMessageInsteadOfAnAbort) {
 
 TEST_F(ApplyTest, ReadersShareTheRomAWriterHoldsItAloneAndStatsAreNeverLocked) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
-    const std::string busy = " (Resource temporarily unavailable)\n";
+    const std::string busy = " (another program is using game.nes)\n";
     {
         // Another export reads the ROM right now.
         const testing::HeldLock reader(m_rom, LOCK_SH);

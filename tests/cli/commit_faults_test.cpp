@@ -162,6 +162,17 @@ std::optional<std::string> namedBackup(const std::string& err, int error) {
     return err.substr(head.size(), err.size() - head.size() - reason.size());
 }
 
+// The reason the tool's message gives when it says that the ROM was left unchanged; none when it
+// says something else, or gives no reason.
+std::optional<std::string> unchangedReason(const std::string& err) {
+    const std::string head =
+        "vexilon-stats: " + std::string(messageOf(Fault::CantWriteRom).text) + " (";
+    if (!err.starts_with(head) || !err.ends_with(")\n") || err.size() <= head.size() + 2) {
+        return std::nullopt;
+    }
+    return err.substr(head.size(), err.size() - head.size() - 2);
+}
+
 // Every way a run may end under a fault: whole success, or a failure that says why and leaves the
 // ROM byte for byte as it was, or names the complete copy of it that it kept.
 Outcome expectWholeOutcome(const Scene& s, const ProcessResult& run, int error,
@@ -338,6 +349,7 @@ TEST(CommitSwaps, AFolderSwappedForALinkAtAnyCallNeverSteersThePatchElsewhere) {
         ASSERT_GT(opened, 0);
         ASSERT_GT(checked, opened);
         std::map<Outcome, int> outcomes;
+        int meanwhile = 0;
         for (int n = opened + 1; n <= static_cast<int>(trace.size()); ++n) {
             SCOPED_TRACE(std::string(route.name) + ", swapped at call " + std::to_string(n) + ": " +
                          trace[static_cast<std::size_t>(n - 1)]);
@@ -365,9 +377,10 @@ TEST(CommitSwaps, AFolderSwappedForALinkAtAnyCallNeverSteersThePatchElsewhere) {
                 ++outcomes[Outcome::Patched];
             } else {
                 EXPECT_EQ(run.exitCode, 1);
-                EXPECT_TRUE(run.err.starts_with("vexilon-stats: " +
-                                                std::string(messageOf(Fault::CantWriteRom).text)))
-                    << run.err;
+                // Every "left unchanged" says why: the system's reason, or the file's swap.
+                const std::optional<std::string> reason = unchangedReason(run.err);
+                EXPECT_TRUE(reason) << run.err;
+                meanwhile += reason == std::string(messages::kReplacedMeanwhile) ? 1 : 0;
                 EXPECT_EQ(now, scene.original);
                 ++outcomes[Outcome::Unchanged];
             }
@@ -375,6 +388,7 @@ TEST(CommitSwaps, AFolderSwappedForALinkAtAnyCallNeverSteersThePatchElsewhere) {
             fs::rename(moved, folder);
         }
         EXPECT_GT(outcomes[Outcome::Unchanged], 0);
+        EXPECT_GT(meanwhile, 0) << "no swap was told as one";
     }
 }
 
@@ -396,6 +410,7 @@ TEST(CommitSwaps, AFileWithTheSameBytesPutInTheRomsPlaceIsNeverPatched) {
         ASSERT_GT(loaded, 0);
         for (const char* mode : {"replace", "swap"}) {
             std::map<Outcome, int> outcomes;
+            int meanwhile = 0;
             for (int n = loaded + 1; n <= static_cast<int>(trace.size()); ++n) {
                 SCOPED_TRACE(std::string(route.name) + ", " + mode + " at call " +
                              std::to_string(n) + ": " + trace[static_cast<std::size_t>(n - 1)]);
@@ -422,14 +437,15 @@ TEST(CommitSwaps, AFileWithTheSameBytesPutInTheRomsPlaceIsNeverPatched) {
                     ++outcomes[Outcome::Patched];
                 } else {
                     EXPECT_EQ(run.exitCode, 1);
-                    EXPECT_TRUE(run.err.starts_with(
-                        "vexilon-stats: " + std::string(messageOf(Fault::CantWriteRom).text)))
-                        << run.err;
+                    const std::optional<std::string> reason = unchangedReason(run.err);
+                    EXPECT_TRUE(reason) << run.err;
+                    meanwhile += reason == std::string(messages::kReplacedMeanwhile) ? 1 : 0;
                     EXPECT_EQ(now, scene.original);
                     ++outcomes[Outcome::Unchanged];
                 }
             }
             EXPECT_GT(outcomes[Outcome::Unchanged], 0) << mode;
+            EXPECT_GT(meanwhile, 0) << mode << ": no swap was told as one";
         }
     }
 }

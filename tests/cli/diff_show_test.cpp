@@ -60,8 +60,11 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
         EXPECT_EQ(run.err, "");
     }
     // The system's reason follows the flow's text where the system gave one, and a last line
-    // names the file, since the flow's text does not say which of the two it is about.
+    // names the file, since the flow's text does not say which of the two it is about; a file that
+    // cannot be read at all, a missing patch among them, is named with its reason alone, since it
+    // is not that it does not load.
     const std::string missing = (dir / "missing.nes").string();
+    const std::string missingPatch = (dir / "missing.ips").string();
     const std::string junk = (dir / "mod.ips").string();
     testing::writeText(junk, "<html>not found</html>");
     const std::string patch = (dir / "tiny.ips").string();
@@ -72,8 +75,11 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
         std::string err;
     } troubles[] = {
         {a, missing,
-         "vexilon-stats: Cant read file (No such file or directory)\nvexilon-stats: " + missing +
-             ": the second ROM does not load\n"},
+         "vexilon-stats: " + missing + ": cant read file (No such file or directory)\n"},
+        {missing, a,
+         "vexilon-stats: " + missing + ": cant read file (No such file or directory)\n"},
+        {a, missingPatch,
+         "vexilon-stats: " + missingPatch + ": cant read file (No such file or directory)\n"},
         {a, "", "vexilon-stats: Cant read file\n"},
         {a, junk,
          "vexilon-stats: Unknown ROM\nvexilon-stats: " + junk +
@@ -127,7 +133,8 @@ std::vector<std::string> textsOf(const FieldStore& store, std::initializer_list<
 }
 
 // The second file is read once, whether it turns out a ROM or a patch, and still as a reader of a
-// ROM reads: a patch in progress on it makes diff fail instead of comparing a half-patched ROM.
+// ROM reads: a patch in progress on it makes diff fail instead of comparing a half-patched ROM,
+// and says who has it.
 TEST(DiffTest, ASecondRomThatAPatchHoldsIsTroubleWithTheReason) {
     TempDir dir;
     const std::string a = (dir / "a.nes").string();
@@ -139,9 +146,8 @@ TEST(DiffTest, ASecondRomThatAPatchHoldsIsTroubleWithTheReason) {
     const auto run = runTool({"diff", a, b});
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "vexilon-stats: Cant read file (Resource temporarily unavailable)\n"
-                       "vexilon-stats: " +
-                           b + ": the second ROM does not load\n");
+    EXPECT_EQ(run.err,
+              "vexilon-stats: " + b + ": cant read file (another program is using b.nes)\n");
 }
 
 class ShowTest : public ::testing::TestWithParam<RomRevision> {};

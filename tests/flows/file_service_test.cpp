@@ -147,7 +147,7 @@ TEST(PlatformFileService, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
     const HeldLock kept(rom);
     const auto refused = files->openForReadWrite(rom);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().reason, "Resource temporarily unavailable");
+    EXPECT_EQ(refused.error().reason, "another program is using rom.nes");
 }
 
 TEST(PlatformFileService, CommitReplacesTheWholeContentOnBothRoutes) {

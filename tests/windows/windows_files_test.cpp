@@ -1,6 +1,7 @@
 // What only Windows has: share modes as the locks, ReplaceFileW's keeping of the ACL and the
 // attributes, long paths and UTF-16 names. Run under wine; see scripts/test-windows.
 #include "core/files/file_service.h"
+#include "core/files/windows/console_stops.h"
 #include "core/files/windows/win_text.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -11,8 +12,11 @@
 #include <sddl.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vexilon {
@@ -77,10 +81,49 @@ TEST(WindowsFilesTest, ShareModesAreTheLocks) {
         const auto second = c.second.open(*other, rom);
         EXPECT_EQ(second.has_value(), c.secondOpens) << c.first.name << " then " << c.second.name;
         if (!c.secondOpens && !second) {
-            // "The process cannot access the file because it is being used by another process"
-            EXPECT_NE(second.error().reason, "") << c.first.name << " then " << c.second.name;
+            EXPECT_EQ(second.error().reason, "another program is using game.nes")
+                << c.first.name << " then " << c.second.name;
         }
     }
+}
+
+// An open waits for another holder of the file as long as on Linux, and goes through once it lets
+// go.
+TEST(WindowsFilesTest, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
+    TempDir dir;
+    const std::string rom = utf8(dir / "game.nes");
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    for (const Opener& opener : {kReader, kWriter}) {
+        const auto holder = makePlatformFileService();
+        auto held =
+            std::make_unique<FileResult<std::unique_ptr<RomFile>>>(kWriter.open(*holder, rom));
+        ASSERT_TRUE(*held);
+        std::thread letGo([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.reset();
+        });
+        const auto files = makePlatformFileService();
+        const auto file = opener.open(*files, rom);
+        letGo.join();
+        ASSERT_TRUE(file) << opener.name << ": " << file.error().reason;
+    }
+}
+
+// A stop (Ctrl+C, or the console closed) ends the tool as a stopped program ends on Windows, with
+// STATUS_CONTROL_C_EXIT and never with 0, and removes the file it was making. Wine sends a console
+// program no Ctrl+C, so the stop is handed to the handler itself, in a process of its own.
+TEST(WindowsFilesTest, AStopEndsTheToolAsAStoppedProgramAndLeavesNoFileBehind) {
+    // One name for the test and the process of the stop, which runs this test again up to it.
+    const std::filesystem::path pending =
+        std::filesystem::temp_directory_path() / ".vexilon-stop-test.Ab12Cd";
+    testing::writeFileBytes(utf8(pending), bytesOf(4, 1));
+    EXPECT_EXIT(
+        {
+            windows::setPendingName(pending.wstring());
+            (void)windows::onConsoleStop(CTRL_C_EVENT);
+        },
+        ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
+    EXPECT_FALSE(std::filesystem::exists(pending));
 }
 
 // Commits content to the file at path through a writer, on the route given.

@@ -248,14 +248,10 @@ private:
     std::optional<linux_io::StopsDeferred> m_stopsUntilTold;
 };
 
-// How long an open waits for another holder of the file, such as a second run of the tool that is
-// about to finish, before it gives up.
-constexpr auto kLockWait = std::chrono::seconds(3);
-constexpr auto kLockRetry = std::chrono::milliseconds(25);
-
-// Takes the lock, trying again while another holder keeps it, up to kLockWait; errno says why not.
+// Takes the lock, trying again while another holder keeps it, up to kHeldFileWait; errno says
+// why not.
 bool lockWithin(int fd, int operation) {
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    const auto giveUp = std::chrono::steady_clock::now() + kHeldFileWait;
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
             return true;
@@ -267,7 +263,7 @@ bool lockWithin(int fd, int operation) {
             errno = EWOULDBLOCK;
             return false;
         }
-        std::this_thread::sleep_for(kLockRetry);
+        std::this_thread::sleep_for(kHeldFileRetry);
     }
 }
 
@@ -369,6 +365,9 @@ private:
         // Readers share the file; a writer holds it alone, so a patch and a view, or two
         // patches, never overlap.
         if (access != Access::UnlockedRead && !lockWithin(fd, writable ? LOCK_EX : LOCK_SH)) {
+            if (errno == EWOULDBLOCK) {
+                return Unexpected(heldByAnother(EWOULDBLOCK, path));
+            }
             return lastFailure();
         }
         const FileResult<struct stat> status = linux_io::statusOf(fd);

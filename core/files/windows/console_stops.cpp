@@ -11,9 +11,16 @@ int g_deferrals = 0;
 std::wstring g_pendingName;
 bool g_installed = false;
 
-// Runs in a thread of its own. Returning FALSE hands the event on to the default handler, which
-// ends the process; the wait before it keeps that end out of a rewrite.
-BOOL WINAPI onStop(DWORD /*event*/) {
+// Called with the lock held.
+void install() {
+    if (!g_installed) {
+        g_installed = ::SetConsoleCtrlHandler(onConsoleStop, TRUE) != 0;
+    }
+}
+
+} // namespace
+
+BOOL WINAPI onConsoleStop(DWORD /*event*/) {
     ::AcquireSRWLockExclusive(&g_lock);
     while (g_deferrals > 0) {
         ::SleepConditionVariableSRW(&g_whole, &g_lock, INFINITE, 0);
@@ -22,18 +29,17 @@ BOOL WINAPI onStop(DWORD /*event*/) {
         (void)::DeleteFileW(g_pendingName.c_str());
         g_pendingName.clear();
     }
-    // Held on: the thread at work must not start another rewrite before the process ends.
-    return FALSE;
+    // The lock is held on: the thread at work must not start another rewrite before the end. The
+    // process ends here, as Windows' own handler ends a stopped one, rather than through that
+    // handler, which under wine exits with 0 as if the run had succeeded.
+    ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// Called with the lock held.
-void install() {
-    if (!g_installed) {
-        g_installed = ::SetConsoleCtrlHandler(onStop, TRUE) != 0;
-    }
+void handleConsoleStops() {
+    ::AcquireSRWLockExclusive(&g_lock);
+    install();
+    ::ReleaseSRWLockExclusive(&g_lock);
 }
-
-} // namespace
 
 void setPendingName(const std::wstring& path) {
     ::AcquireSRWLockExclusive(&g_lock);

@@ -1,5 +1,7 @@
 #include "core/files/process_streams.h"
 
+#include "core/files/windows/console_stops.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -24,6 +26,7 @@ void restoreStandardError(int saved) {
 }
 
 void prepareToolProcess() {
+    windows::handleConsoleStops();
     (void)::SetConsoleOutputCP(CP_UTF8);
     (void)::_setmode(::_fileno(stdout), _O_BINARY);
     (void)::_setmode(::_fileno(stderr), _O_BINARY);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <optional>
@@ -266,6 +267,27 @@ private:
     std::optional<windows::StopsDeferred> m_stopsUntilTold;
 };
 
+// The errors with which an open says that another program holds the file in a way it excludes.
+bool heldElsewhere(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Opens the file, trying again while another holder keeps it, up to kHeldFileWait, as the locks
+// on Linux wait; GetLastError says why not.
+Handle openWaiting(const std::wstring& name, DWORD access, DWORD share) {
+    const auto giveUp = std::chrono::steady_clock::now() + kHeldFileWait;
+    for (;;) {
+        Handle file(::CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = ::GetLastError();
+        if (file.valid() || !heldElsewhere(error) || std::chrono::steady_clock::now() >= giveUp) {
+            ::SetLastError(error);
+            return file;
+        }
+        ::Sleep(static_cast<DWORD>(kHeldFileRetry.count()));
+    }
+}
+
 class WindowsFileService final : public FileService {
 public:
     FileResult<std::int64_t> sizeByName(const std::string& path) override {
@@ -397,11 +419,13 @@ private:
         if (folder || readOnly) {
             return failure(ERROR_ACCESS_DENIED);
         }
-        // Another holder makes the open fail with a sharing violation instead of waiting.
-        Handle file(::CreateFileW(name->c_str(), access, share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file = openWaiting(*name, access, share);
         if (!file.valid()) {
-            return lastFailure();
+            const DWORD error = ::GetLastError();
+            if (heldElsewhere(error)) {
+                return Unexpected(heldByAnother(static_cast<int>(error), path));
+            }
+            return failure(error);
         }
         if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
             return failure(ERROR_INVALID_PARAMETER);
