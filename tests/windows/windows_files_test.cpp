@@ -96,7 +96,7 @@ TEST(WindowsFilesTest, AnOpenWaitsAMomentForAnotherHolderOfTheFile) {
     for (const Opener& opener : {kReader, kWriter}) {
         const auto holder = makePlatformFileService();
         auto held =
-            std::make_unique<FileResult<std::unique_ptr<RomFile>>>(kWriter.open(*holder, rom));
+            std::make_unique<FileResult<std::unique_ptr<HeldFile>>>(kWriter.open(*holder, rom));
         ASSERT_TRUE(*held);
         std::thread letGo([&held] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
