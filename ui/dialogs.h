@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/flows/flow_host.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +61,10 @@ public:
     // loaded revision.
     [[nodiscard]] virtual bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
                                                       const QString& loadedRevision) = 0;
+    // Asked when a view finds the file half rewritten by an earlier patch that was stopped; text
+    // names the file and the backup that holds it as it was.
+    [[nodiscard]] virtual StoppedRewriteChoice askStoppedRewrite(QWidget* parent,
+                                                                 const QString& text) = 0;
 };
 
 } // namespace vexilon

@@ -1,5 +1,8 @@
 #include "ui/platform_dialogs.h"
 
+#include "core/flows/messages.h"
+#include "ui/qt_string.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,6 +125,30 @@ bool PlatformDialogs::askStopComparing(QWidget* parent, const QString& cleanName
     box.setEscapeButton(keep);
     box.exec();
     return box.clickedButton() == stop;
+}
+
+StoppedRewriteChoice PlatformDialogs::askStoppedRewrite(QWidget* parent, const QString& text) {
+    QMessageBox box(parent);
+    box.setWindowTitle(toQString(messages::kRewriteStoppedTitle.text));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setInformativeText(
+        QStringLiteral("Restore puts the backup back into the file and removes it. Keep the file "
+                       "as it is loads the file as the stopped patch left it; the backup stays."));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowModality(Qt::WindowModal);
+    QPushButton* restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
+    QPushButton* keep =
+        box.addButton(QStringLiteral("&Keep the file as it is"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == restore) {
+        return StoppedRewriteChoice::Restore;
+    }
+    return box.clickedButton() == keep ? StoppedRewriteChoice::KeepAsItIs
+                                       : StoppedRewriteChoice::Cancel;
 }
 
 bool PlatformDialogs::askTakeAcrossRevisions(QWidget* parent, const QString& refusal,

@@ -42,6 +42,8 @@ public:
                  const QString& informative) override;
     [[nodiscard]] CloseChoice askUnpatchedEdits(QWidget* parent, EditsAt when) override;
     [[nodiscard]] bool askStopComparing(QWidget* parent, const QString& cleanName) override;
+    [[nodiscard]] StoppedRewriteChoice askStoppedRewrite(QWidget* parent,
+                                                         const QString& text) override;
     [[nodiscard]] bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
                                               const QString& loadedRevision) override;
 

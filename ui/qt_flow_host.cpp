@@ -39,6 +39,10 @@ void QtFlowHost::showMessage(const std::string& title, const std::string& text) 
     m_dialogs.message(&m_window, QString::fromStdString(title), QString::fromStdString(text), {});
 }
 
+StoppedRewriteChoice QtFlowHost::askStoppedRewrite(const std::string& text) {
+    return m_dialogs.askStoppedRewrite(&m_window, QString::fromStdString(text));
+}
+
 void QtFlowHost::showFailureMessage(const Failure& failure) {
     // The box keeps the system's words; the reason stands under them, as the tool adds it.
     const std::string_view title = messageOf(failure.fault).title;

@@ -21,6 +21,7 @@ public:
                                             const std::string& defaultPath,
                                             const std::string& filter, int firstFilter) override;
     void showMessage(const std::string& title, const std::string& text) override;
+    [[nodiscard]] StoppedRewriteChoice askStoppedRewrite(const std::string& text) override;
     void showFailureMessage(const Failure& failure) override;
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;

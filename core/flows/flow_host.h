@@ -9,6 +9,9 @@ namespace vexilon {
 
 struct CommittedPatch;
 
+// The answers to a load that finds the file half rewritten by an earlier patch that was stopped.
+enum class StoppedRewriteChoice { Restore, KeepAsItIs, Cancel };
+
 // The user-interface operations the load and patch flows call. The window, the command-line tool
 // and the tests each supply one; the flows need nothing else from the outside but files.
 class FlowHost {
@@ -24,6 +27,11 @@ public:
                                                     const std::string& filter, int firstFilter) = 0;
     // Returns when the user has dismissed the message.
     virtual void showMessage(const std::string& title, const std::string& text) = 0;
+    // Asked when a load finds the file half rewritten by an earlier patch that was stopped; the
+    // text names the file and its backup. A host that cannot ask loads nothing.
+    [[nodiscard]] virtual StoppedRewriteChoice askStoppedRewrite(const std::string& /*text*/) {
+        return StoppedRewriteChoice::Cancel;
+    }
     virtual void setPatchEnabled(bool enabled) = 0;
     // Where the file dialog opens before the first load, with a trailing separator: the folder of
     // the program's own executable, or where the user cannot write there, a host's choice.

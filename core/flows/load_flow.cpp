@@ -30,6 +30,35 @@ Unexpected<Failure> notHeld(FileService& files, const std::string& path, std::st
     return failed(Fault::CantOpenRom, std::move(reason));
 }
 
+// Asks what becomes of a file that an earlier patch left half rewritten, and does it; true when
+// the load goes on.
+bool settleStoppedRewrite(FlowHost& host, FileService& files, const std::string& path,
+                          const Failure& stopped) {
+    switch (host.askStoppedRewrite(textOf(stopped))) {
+    case StoppedRewriteChoice::Restore: {
+        const Outcome<std::string> restored = restoreRom(files, path);
+        if (!restored) {
+            showFailure(host, restored.error());
+            return false;
+        }
+        host.showMessage(std::string(messages::kRomRestored.title),
+                         std::string(messages::kRomRestored.text) + *restored);
+        return true;
+    }
+    case StoppedRewriteChoice::KeepAsItIs: {
+        const Outcome<void> kept = keepAsItIs(files, path);
+        if (!kept) {
+            showFailure(host, kept.error());
+            return false;
+        }
+        return true;
+    }
+    case StoppedRewriteChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path, RomHold hold) {
@@ -137,6 +166,12 @@ void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& 
     // Only a complete read replaces the held image, so a failed one leaves the last load
     // standing; no message box is ever up while the file is held.
     Outcome<ReadRom> read = readRomHeld(files, chosen, RomHold::Shared);
+    if (!read && read.error().fault == Fault::RewriteStopped) {
+        if (!settleStoppedRewrite(host, files, chosen, read.error())) {
+            return;
+        }
+        read = readRomHeld(files, chosen, RomHold::Shared);
+    }
     const bool fresh = read.has_value();
     if (fresh) {
         state.image = std::move(read->image);

@@ -55,4 +55,9 @@ bool ScriptedDialogs::askTakeAcrossRevisions(QWidget* /*parent*/, const QString&
     return m_takeAcross;
 }
 
+StoppedRewriteChoice ScriptedDialogs::askStoppedRewrite(QWidget* /*parent*/, const QString& text) {
+    m_stoppedRewriteQuestions.push_back(text);
+    return m_stoppedRewrite;
+}
+
 } // namespace vexilon::testing

@@ -70,6 +70,14 @@ public:
     [[nodiscard]] const QStringList& acrossQuestions() const noexcept { return m_acrossQuestions; }
     [[nodiscard]] bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
                                               const QString& loadedRevision) override;
+    // Answers the question about a file that a stopped patch left half rewritten: Cancel, unless
+    // told otherwise; each question's text is kept.
+    void answerStoppedRewrite(StoppedRewriteChoice choice) { m_stoppedRewrite = choice; }
+    [[nodiscard]] const QStringList& stoppedRewriteQuestions() const noexcept {
+        return m_stoppedRewriteQuestions;
+    }
+    [[nodiscard]] StoppedRewriteChoice askStoppedRewrite(QWidget* parent,
+                                                         const QString& text) override;
 
 private:
     std::deque<QString> m_choices;
@@ -79,6 +87,8 @@ private:
     bool m_stopComparing = false;
     bool m_takeAcross = false;
     QStringList m_acrossQuestions;
+    StoppedRewriteChoice m_stoppedRewrite = StoppedRewriteChoice::Cancel;
+    QStringList m_stoppedRewriteQuestions;
     std::function<void(const RecordedMessage&)> m_onMessage;
     std::vector<RecordedFileRequest> m_fileRequests;
     std::vector<RecordedMessage> m_messages;
