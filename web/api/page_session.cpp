@@ -272,7 +272,7 @@ ActionResult PageSession::importStats(const std::string& name, std::vector<std::
         return failedWith(file.error());
     }
     const std::optional<std::string> revision = file->revision;
-    Outcome<ModFields> fields = std::move(file->stats);
+    Outcome<ModFields> fields = std::move(file->fields);
     if (file->patch) {
         // A patch's fields are what it changes in the file as the page last read or wrote it.
         if (m_state.selected == nullptr || !m_state.image) {
