@@ -176,7 +176,12 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
         held = Unexpected(std::move(loaded).error());
     }
     if (!held) {
-        context.report(textWithReason(held.error()));
+        // A load's fault is named by the ROM's path; a stopped patch's record names it already.
+        const Failure& failure = held.error();
+        const bool ofTheLoad =
+            failure.fault <= Fault::RomTooLarge || failure.fault == Fault::CantOpenRom;
+        context.report(ofTheLoad ? tool::aboutFile(options.rom, textOf(failure), failure.reason)
+                                 : textWithReason(failure));
         return static_cast<int>(wordsOf(held.error().fault).toolExit);
     }
     LoadedRom* const rom = &held->rom;

@@ -177,7 +177,7 @@ struct CommandEntry {
 };
 
 const std::array<CommandEntry, 5> kCommands{{
-    {"show", "print the revision, size, CRC32 and every value of ROM", configureShow,
+    {"show", "print the revision, size, CRC32, SHA-1 and every value of ROM", configureShow,
      [](const CliOptions& o, const CliContext& c) { return runShow(o.show, c); }},
     {"export", "print every field of ROM, ascending by id, as JSON or CSV", configureExport,
      [](const CliOptions& o, const CliContext& c) { return runExport(o.exportFields, c); }},
@@ -185,8 +185,7 @@ const std::array<CommandEntry, 5> kCommands{{
      [](const CliOptions& o, const CliContext& c) { return runApply(o.apply, c); }},
     {"diff", "list the fields that differ from ROM_A in ROM_B, a ROM or a patch", configureDiff,
      [](const CliOptions& o, const CliContext& c) { return runDiff(o.diff, c); }, kExitUsage},
-    {"restore", "put ROM back as it was before a patch that was stopped half way",
-     configureRestore,
+    {"restore", "put ROM back as it was before a patch that was stopped half way", configureRestore,
      [](const CliOptions& o, const CliContext& c) { return runRestore(o.restore, c); }},
 }};
 

@@ -37,7 +37,7 @@ std::optional<LoadedRom> loadSecondRom(const CliContext& context, const std::str
     if (!file) {
         return loadReported(context, path);
     }
-    return reportedLoad(context, loadImage(RomImage(std::move(*file))));
+    return reportedLoad(context, path, loadImage(RomImage(std::move(*file))));
 }
 
 // The load's message does not say which of the two files it is about.
@@ -95,10 +95,13 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     }
     const std::optional<LoadedRom> a = reportedLoad(context, std::move(first));
     if (!a) {
-        // The two names given the wrong way round are the likelier fault.
-        nameTheFile(context, options.romA,
-                    isPatch(givenFileOf(context.files, options.romA)) ? tool::kFirstIsPatch
-                                                                      : tool::kFirstDoesNotLoad);
+        // The two names given the wrong way round are the likelier fault; a file that could not be
+        // read is named as such already.
+        const GivenFile first = givenFileOf(context.files, options.romA);
+        if (first) {
+            nameTheFile(context, options.romA,
+                        isPatch(first) ? tool::kFirstIsPatch : tool::kFirstDoesNotLoad);
+        }
         return kTrouble;
     }
     GivenFile second = givenFileOf(context.files, options.romB);
@@ -121,10 +124,10 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         patch ? loadPatched(context, *a, options.romB, *second, acrossOf(options.acrossRevisions))
               : loadSecondRom(context, options.romB, std::move(second));
     if (!b) {
-        // A patch's own faults are told under its name already.
-        if (!patch) {
-            nameTheFile(context, options.romB,
-                        read ? tool::kSecondIsNeither : tool::kSecondDoesNotLoad);
+        // A patch's own faults are told under its name already, and a file that could not be read
+        // is named as such.
+        if (!patch && read) {
+            nameTheFile(context, options.romB, tool::kSecondIsNeither);
         }
         return kTrouble;
     }

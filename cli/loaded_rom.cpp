@@ -3,7 +3,7 @@
 namespace vexilon {
 
 std::optional<LoadedRom> loadReported(const CliContext& context, const std::string& path) {
-    return reportedLoad(context, loadRom(context.files, path));
+    return reportedLoad(context, path, loadRom(context.files, path));
 }
 
 } // namespace vexilon

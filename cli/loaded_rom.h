@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_context.h"
+#include "cli/tool_messages.h"
 #include "core/flows/load_flow.h"
 
 #include <optional>
@@ -8,12 +9,16 @@
 
 namespace vexilon {
 
-// The loaded ROM, or nothing once the load's message, with the system's reason, has been reported.
+// The loaded ROM, or nothing once the load's message, after the file's path and with the system's
+// reason, has been reported.
 template <typename Loaded>
-[[nodiscard]] std::optional<Loaded> reportedLoad(const CliContext& context,
+[[nodiscard]] std::optional<Loaded> reportedLoad(const CliContext& context, const std::string& path,
                                                  Outcome<Loaded> outcome) {
     if (!outcome) {
-        context.report(textWithReason(outcome.error()));
+        // An empty name names no file.
+        context.report(
+            path.empty() ? textWithReason(outcome.error())
+                         : tool::aboutFile(path, textOf(outcome.error()), outcome.error().reason));
         return std::nullopt;
     }
     return std::move(*outcome);

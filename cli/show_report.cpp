@@ -1,6 +1,7 @@
 #include "cli/show_report.h"
 
 #include "core/patch/crc32.h"
+#include "core/patch/rom_identity.h"
 #include "core/tables/field_sections.h"
 
 #include <algorithm>
@@ -81,7 +82,12 @@ void writeSection(std::ostream& out, const FieldSection& section, const FieldSto
 void writeShowReport(std::ostream& out, const LoadedRom& rom) {
     out << "revision: " << revisionName(rom.revision()) << '\n';
     out << "size:     " << rom.image.bytes().size() << " bytes\n";
-    out << "CRC32:    " << crc32Text(crc32Of(rom.image.bytes())) << '\n';
+    const RomIdentity identity = identifyRom(rom.image.bytes());
+    out << "CRC32:    " << crc32Text(identity.whole.crc32) << '\n';
+    out << "SHA-1:    " << sha1Text(identity.whole.sha1) << '\n';
+    if (identity.withoutHeader) {
+        out << kWithoutHeader << digestsText(*identity.withoutHeader) << '\n';
+    }
     for (const FieldSection& section : fieldSections()) {
         out << '\n';
         writeSection(out, section, rom.fields);

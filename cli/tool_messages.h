@@ -33,7 +33,6 @@ inline constexpr std::string_view kSecondIsPatchAlready =
     "a patch already; --ips and --bps make one from two ROMs";
 inline constexpr std::string_view kSecondIsNeither =
     "neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch";
-inline constexpr std::string_view kSecondDoesNotLoad = "the second ROM does not load";
 // After a patch's refusal as made for the other revision.
 inline constexpr std::string_view kTakeAcrossRevisions =
     "; --across-revisions takes its fields by id into the rom's revision";

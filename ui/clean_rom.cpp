@@ -20,7 +20,7 @@ Outcome<void> CleanRom::compareWith(FileService& files, const std::string& path,
     }
     Outcome<LoadedRom> clean = loadRom(files, path);
     if (!clean) {
-        return Unexpected(std::move(clean).error());
+        return Unexpected(namingRomFile(std::move(clean).error(), path));
     }
     if (Outcome<void> fits = checkCleanRevision(*clean, path, loaded->revision); !fits) {
         return fits;

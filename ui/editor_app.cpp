@@ -6,6 +6,7 @@
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/status_words.h"
+#include "core/patch/rom_identity.h"
 #include "core/rom/field_value.h"
 #include "core/rom/rom_revision.h"
 #include "core/tables/field_catalog.h"
@@ -239,6 +240,18 @@ void EditorApp::showFileStatus() {
                                  : QStringLiteral("revision %1")
                                        .arg(toQString(revisionName(m_state.selected->revision)));
     m_window.statusLine()->setFile(fileNameOf(m_state.selectedPath), revision);
+    // Which patch fits which file: the two ways dump lists name a ROM.
+    QString identity;
+    if (m_state.selected != nullptr && m_state.image) {
+        const RomIdentity named = identifyRom(m_state.image->bytes());
+        identity = m_window.statusLine()->fileLine() + u'\n' +
+                   QString::fromStdString(digestsText(named.whole));
+        if (named.withoutHeader) {
+            identity += u'\n' + toQString(kWithoutHeader) +
+                        QString::fromStdString(digestsText(*named.withoutHeader));
+        }
+    }
+    m_window.statusLine()->setToolTip(identity);
 }
 
 bool EditorApp::mayReplaceEdits(EditsAt when) {

@@ -4,6 +4,7 @@
 #include "core/rom/rom_revision.h"
 #include "core/tables/table_order.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace vexilon {
@@ -109,12 +110,19 @@ Outcome<const AnchorSet*> recogniseImage(const RomImage& image) {
     }
     const RomRevision revision = detectRevision(image);
     if (revision == RomRevision::Unrecognised) {
-        return failed(Fault::UnknownRom);
+        return failed(Fault::UnknownRom, unrecognisedReason(image));
     }
     if (image.size() < revisionExtent(revision)) {
         return failed(Fault::RomTruncated);
     }
     return anchorSetFor(revision);
+}
+
+Failure namingRomFile(Failure failure, const std::string& path) {
+    if (failure.fault == Fault::UnknownRom) {
+        failure.reason = std::filesystem::path(path).filename().string() + ": " + failure.reason;
+    }
+    return failure;
 }
 
 Outcome<LoadedRom> loadImage(RomImage image) {
@@ -193,7 +201,7 @@ void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& 
 
     const Outcome<const AnchorSet*> anchors = recogniseImage(*state.image);
     if (!anchors) {
-        showFailure(host, anchors.error());
+        showFailure(host, namingRomFile(anchors.error(), chosen));
         return;
     }
     state.selected = *anchors;

@@ -42,9 +42,13 @@ struct ReadRom {
 // The same, shared; the file is closed again before this returns.
 [[nodiscard]] Outcome<RomImage> readRom(FileService& files, const std::string& path);
 
-// The anchors of the image's revision. Fails with RomFileEmpty, RomTooLarge, UnknownRom or
-// RomTruncated.
+// The anchors of the image's revision. Fails with RomFileEmpty, RomTooLarge, UnknownRom, whose
+// reason says why the image is of neither revision, or RomTruncated.
 [[nodiscard]] Outcome<const AnchorSet*> recogniseImage(const RomImage& image);
+
+// The failure as the window tells it of the ROM file at path: a ROM of neither revision with the
+// file's name before the reason, "game.nes: no iNES header".
+[[nodiscard]] Failure namingRomFile(Failure failure, const std::string& path);
 
 // recogniseImage, then every field read from the image.
 [[nodiscard]] Outcome<LoadedRom> loadImage(RomImage image);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace vexilon {
@@ -31,6 +33,15 @@ inline constexpr std::array<RevisionSignature, 2> kRevisionSignatures{{
 
 // The least image size that holds every table of the revision; 0 for Unrecognised.
 [[nodiscard]] std::size_t revisionExtent(RomRevision revision) noexcept;
+
+// Every iNES file begins with "NES" and the end-of-file mark, and its header is this long.
+inline constexpr std::size_t kInesHeaderSize = 16;
+[[nodiscard]] bool hasInesHeader(std::span<const std::uint8_t> bytes) noexcept;
+
+// Why an image of neither revision is none, in the user's words: a revision's signature 16 bytes
+// early ("a dump without its 16-byte iNES header?"), too small to hold a signature, no iNES
+// header, or a header but neither signature.
+[[nodiscard]] std::string unrecognisedReason(const RomImage& image);
 
 // "A" or "B", as the command-line tool and documents name the revisions; "unrecognised" otherwise.
 [[nodiscard]] std::string_view revisionName(RomRevision revision) noexcept;

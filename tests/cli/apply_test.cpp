@@ -224,8 +224,10 @@ TEST_F(ApplyTest, RefusesBadStatsBeforeWritingAnything) {
     }
 }
 
+// Each message names the file, and a ROM of neither revision says why it is none.
 TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    const std::vector<std::uint8_t> revisionB = testing::RomFixture(RomRevision::RevisionB).bytes();
     struct Case {
         const char* name;
         std::vector<std::uint8_t> rom;
@@ -234,7 +236,14 @@ TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
     const Case cases[] = {
         {"empty.nes", {}, "Rom file is empty (0 bytes)"},
         {"other.nes", testing::RomFixture(RomRevision::Unrecognised, 130000, 0xEA).bytes(),
-         "Unknown ROM"},
+         "Unknown ROM (an iNES header, but neither revision's signature)"},
+        {"headerless.nes",
+         {revisionB.begin() + 16, revisionB.end()},
+         "Unknown ROM (a revision B signature 16 bytes early, a dump without its 16-byte iNES "
+         "header?)"},
+        {"notes.txt", std::vector<std::uint8_t>(130000, 'x'), "Unknown ROM (no iNES header)"},
+        {"tiny.nes", testing::RomFixture(RomRevision::Unrecognised, 4096).bytes(),
+         "Unknown ROM (too small for either revision, 4096 bytes)"},
         {"short.nes", testing::RomFixture(RomRevision::RevisionA, 121913).bytes(),
          "Rom file is truncated"},
     };
@@ -243,12 +252,14 @@ TEST_F(ApplyTest, ReportsTheFlowsOwnMessagesWhenTheRomFails) {
         testing::writeFileBytes(rom, c.rom);
         const auto run = runTool({"apply", rom, good});
         EXPECT_EQ(run.code, 1) << c.name;
-        EXPECT_EQ(run.err, std::string("vexilon-stats: ") + c.message + "\n");
+        EXPECT_EQ(run.err, "vexilon-stats: " + rom + ": " + c.message + "\n");
         EXPECT_EQ(readFileBytes(rom), c.rom) << c.name;
     }
-    const auto missing = runTool({"apply", (m_dir / "missing.nes").string(), good});
+    const std::string absent = (m_dir / "missing.nes").string();
+    const auto missing = runTool({"apply", absent, good});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "vexilon-stats: Cant read file (No such file or directory)\n");
+    EXPECT_EQ(missing.err,
+              "vexilon-stats: " + absent + ": Cant read file (No such file or directory)\n");
 }
 
 // The platform's files, except that none opens for writing: a read-only ROM, or one that another
@@ -265,7 +276,8 @@ TEST_F(ApplyTest, ARomThatCannotBeOpenedForWritingGivesThePatchFlowsMessage) {
     NoWritableFiles files;
     const auto run = runTool({"apply", m_rom, good}, &files);
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "vexilon-stats: cant open rom file. file is bussy or not exists\n");
+    EXPECT_EQ(run.err,
+              "vexilon-stats: " + m_rom + ": cant open rom file. file is bussy or not exists\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
 }
@@ -447,15 +459,15 @@ TEST_F(ApplyTest, ReadersShareTheRomAWriterHoldsItAloneAndStatsAreNeverLocked) {
         EXPECT_EQ(runTool({"export", m_rom}).code, 0);
         const auto apply = runTool({"apply", m_rom, good});
         EXPECT_EQ(apply.code, 1);
-        EXPECT_EQ(apply.err,
-                  "vexilon-stats: cant open rom file. file is bussy or not exists" + busy);
+        EXPECT_EQ(apply.err, "vexilon-stats: " + m_rom +
+                                 ": cant open rom file. file is bussy or not exists" + busy);
     }
     {
         // Another patch writes it.
         const testing::HeldLock writer(m_rom, LOCK_EX);
         const auto exported = runTool({"export", m_rom});
         EXPECT_EQ(exported.code, 1);
-        EXPECT_EQ(exported.err, "vexilon-stats: Cant read file" + busy);
+        EXPECT_EQ(exported.err, "vexilon-stats: " + m_rom + ": Cant read file" + busy);
     }
     EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
     const testing::HeldLock statsHeld(good, LOCK_EX);

@@ -199,8 +199,10 @@ Outcome expectWholeOutcome(const Scene& s, const ProcessResult& run, int error,
     }
     const std::vector<std::string> texts =
         s.output.empty()
-            ? std::vector<std::string>{std::string(messageOf(Fault::CantReadFile).text),
-                                       std::string(messageOf(Fault::CantOpenRom).text),
+            ? std::vector<std::string>{s.rom + ": " +
+                                           std::string(messageOf(Fault::CantReadFile).text),
+                                       s.rom + ": " +
+                                           std::string(messageOf(Fault::CantOpenRom).text),
                                        std::string(messageOf(Fault::CantWriteRom).text)}
             : std::vector<std::string>{s.output + ": cant write file, nothing was written"};
     bool known = false;

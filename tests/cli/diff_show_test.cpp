@@ -82,12 +82,15 @@ TEST(DiffTest, ListsEveryDifferingFieldAcrossRevisionsAndExitsAsDiffDoes) {
          "vexilon-stats: " + missingPatch + ": cant read file (No such file or directory)\n"},
         {a, "", "vexilon-stats: Cant read file\n"},
         {a, junk,
-         "vexilon-stats: Unknown ROM\nvexilon-stats: " + junk +
+         "vexilon-stats: " + junk + ": Unknown ROM (too small for either revision, 22 bytes)\n" +
+             "vexilon-stats: " + junk +
              ": neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch\n"},
         {junk, a,
-         "vexilon-stats: Unknown ROM\nvexilon-stats: " + junk + ": the first ROM does not load\n"},
+         "vexilon-stats: " + junk + ": Unknown ROM (too small for either revision, 22 bytes)\n" +
+             "vexilon-stats: " + junk + ": the first ROM does not load\n"},
         {patch, a,
-         "vexilon-stats: Unknown ROM\nvexilon-stats: " + patch +
+         "vexilon-stats: " + patch + ": Unknown ROM (too small for either revision, 8 bytes)\n" +
+             "vexilon-stats: " + patch +
              ": a patch, which goes second, after the ROM it patches\n"},
     };
     for (const auto& t : troubles) {
@@ -187,6 +190,22 @@ TEST_P(ShowTest, GivesRevisionSizeChecksumAndEveryValueWhereTheWindowHasIt) {
               (std::vector<std::string>{"Enemy", "stats:", "en.", "pow", "en.", "pig", "en.", "cow",
                                         "en.tank", "time.barrel", "time.alpha", "en.ex.tick"}));
     EXPECT_EQ(wordsOf(*(titles + 1)), textsOf(loaded, {271, 272, 274, 275, 276, 277, 273}));
+}
+
+// The bare revision A fixture, measured with sha1sum and crc32 in the shell.
+TEST(ShowIdentity, GivesTheSha1AndTheDigestsWithoutTheHeader) {
+    TempDir dir;
+    const std::string rom = (dir / "game.nes").string();
+    RomFixture(RomRevision::RevisionA).writeTo(rom);
+    const auto run = runTool({"show", rom});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "size:     125807 bytes");
+    EXPECT_EQ(lines[2], "CRC32:    505FDCD5");
+    EXPECT_EQ(lines[3], "SHA-1:    eb3a530a6fa5604c3657934d207c27572b959abd");
+    EXPECT_EQ(lines[4], "without header: 125791 bytes, CRC32 38F62E14, SHA-1 "
+                        "0ae61b394f0a41b0f4ccba0bcff8fa2eef8819c0");
 }
 
 TEST_P(ShowTest, FitsAHundredColumnsWithTheWidestValues) {

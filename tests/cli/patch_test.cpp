@@ -173,7 +173,8 @@ TEST_F(PatchDiffTest, APatchThatDoesNotApplyIsTroubleWithItsReason) {
              " expected, " + crcText(m_fixture.bytes()) +
              " found); a BPS patch applies only to the clean ROM it was made from\n"},
         {"BreaksTheSignature", ipsPatch({{signature, {0, 0, 0, 0}}}),
-         "vexilon-stats: Unknown ROM\n" + named + "the patch makes a ROM that does not load\n"},
+         "vexilon-stats: Unknown ROM (an iNES header, but neither revision's signature)\n" + named +
+             "the patch makes a ROM that does not load\n"},
     };
     for (const Case& c : cases) {
         const auto run = diffWith(c.patch);

@@ -34,7 +34,6 @@ TEST(ToolMessages, SayExactlyTheirWords) {
          "a patch already; --ips and --bps make one from two ROMs"},
         {std::string(tool::kSecondIsNeither),
          "neither a ROM that loads nor an IPS (\"PATCH\") or BPS (\"BPS1\") patch"},
-        {std::string(tool::kSecondDoesNotLoad), "the second ROM does not load"},
         {std::string(tool::kNoFileName), "no file name"},
         {std::string(tool::kCantWriteOutput),
          "cant write standard output, what it shows is cut short"},

@@ -114,6 +114,21 @@ TEST(DetectRevision, AnySingleChangedSignatureByteIsUnrecognised) {
     }
 }
 
+// The smallest image that holds revision A's signature is no longer too small; a header alone
+// does not make it a ROM; a signature 16 bytes early is a dump without its header.
+TEST(UnrecognisedReason, TellsWhyAnImageIsOfNeitherRevision) {
+    const Placement header{0, {'N', 'E', 'S', 0x1A}};
+    EXPECT_EQ(unrecognisedReason(imageOf(kWordA + 3, {header})),
+              "too small for either revision, 121912 bytes");
+    EXPECT_EQ(unrecognisedReason(imageOf(kWordA + 4, {header})),
+              "an iNES header, but neither revision's signature");
+    EXPECT_EQ(unrecognisedReason(imageOf(kWordA + 4, {})), "no iNES header");
+    EXPECT_EQ(unrecognisedReason(imageOf(125810, {{kWordA - 16, kBytesA}})),
+              "a revision A signature 16 bytes early, a dump without its 16-byte iNES header?");
+    EXPECT_EQ(unrecognisedReason(imageOf(125810, {header, {kWordB - 16, kBytesB}})),
+              "a revision B signature 16 bytes early, a dump without its 16-byte iNES header?");
+}
+
 TEST(RevisionExtent, CoversTheHighestTableByteOfEachRevision) {
     EXPECT_EQ(revisionExtent(RomRevision::RevisionA), 125807u);
     EXPECT_EQ(revisionExtent(RomRevision::RevisionB), 125810u);

@@ -92,6 +92,24 @@ TEST_F(StatusAndMarks, TextsAPatchWouldChangeAreTintedBeforeAndShowTheFilesTextA
     EXPECT_EQ(shownFields(), shown);
 }
 
+// The bare revision A fixture, measured with sha1sum and crc32 in the shell, whole and without
+// its header, and after a patch the bytes the file then holds.
+TEST_F(StatusAndMarks, TheTooltipNamesTheRomAsDumpListsDo) {
+    RomFixture(RomRevision::RevisionA).writeTo(path("bare.nes"));
+    view(path("bare.nes"));
+    EXPECT_EQ(status().toolTip(),
+              QStringLiteral("bare.nes, revision A\n"
+                             "125807 bytes, CRC32 505FDCD5, SHA-1 "
+                             "eb3a530a6fa5604c3657934d207c27572b959abd\n"
+                             "without header: 125791 bytes, CRC32 38F62E14, SHA-1 "
+                             "0ae61b394f0a41b0f4ccba0bcff8fa2eef8819c0"));
+    type(kHit1L1, "7");
+    patch();
+    EXPECT_FALSE(status().toolTip().contains(QStringLiteral("505FDCD5")));
+    EXPECT_TRUE(
+        status().toolTip().startsWith(QStringLiteral("bare.nes, revision A\n125807 bytes")));
+}
+
 TEST_F(StatusAndMarks, AnExportWithNoChangeWritesNothingAndSaysSo) {
     // After "patch rom" the file holds every field as the fields show it.
     patch();
@@ -121,7 +139,14 @@ TEST_F(StatusAndMarks, AnExportWithNoChangeWritesNothingAndSaysSo) {
 TEST_F(StatusAndMarks, FailuresAndImportsAreToldAsTheFlowsTellThem) {
     RomFixture(RomRevision::Unrecognised, 4096, 0x5A).writeTo(path("junk.nes"));
     view(path("junk.nes"));
-    EXPECT_EQ(outcome(), "Unknown ROM: junk.nes");
+    // The box keeps its title and text, and names the file and why under them.
+    const testing::RecordedMessage& box = m_dialogs->messages().back();
+    EXPECT_EQ(box.title, QStringLiteral("Error!"));
+    EXPECT_EQ(box.text, QStringLiteral("Unknown ROM"));
+    EXPECT_EQ(box.informative,
+              QStringLiteral("junk.nes: too small for either revision, 4096 bytes"));
+    EXPECT_EQ(outcome(),
+              "Unknown ROM (junk.nes: too small for either revision, 4096 bytes): junk.nes");
     EXPECT_EQ(status().fileLine().toStdString(), "game.nes, revision A");
 
     writeText(path("mod.json"), R"({"revision": "B", "fields": [
