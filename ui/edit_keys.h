@@ -17,6 +17,8 @@ inline const std::array<QKeySequence, 2> kRedoKeys{QKeySequence(Qt::CTRL | Qt::S
 inline const std::array<QKeySequence, 1> kExportPatchKeys{QKeySequence(Qt::CTRL | Qt::Key_E)};
 // Every edited field back to the text the file holds, as one step.
 inline const QKeySequence kRevertAllKey(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+// "patch a copy": the loaded ROM with every edit to a new file.
+inline const QKeySequence kPatchCopyKey(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 // The short help.
 inline const QKeySequence kHelpKey(Qt::Key_F1);
 // The neighbouring field in the grid; a field's edit would take Alt and an arrow for itself.

@@ -1,6 +1,7 @@
 #include "ui/editor_app.h"
 
 #include "core/flows/action_names.h"
+#include "core/flows/copy_flow.h"
 #include "core/flows/failure.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
@@ -156,10 +157,12 @@ void EditorApp::addShortcuts() {
         });
     }
     addKey(kRevertAllKey, [this] { m_edits.revertAll(); });
+    addKey(kPatchCopyKey, [this] { keepingFocus([this] { patchCopy(); }); });
     m_window.viewButton()->setToolTip(
         QStringLiteral("Choose a rom file and show its values (Ctrl+O)"));
     m_window.patchButton()->setToolTip(
-        QStringLiteral("Write every field into the rom file (Ctrl+S); Ctrl+Q closes the window"));
+        QStringLiteral("Write every field into the rom file (Ctrl+S), or into a copy of it "
+                       "(Ctrl+Shift+S); Ctrl+Q closes the window"));
 }
 
 void EditorApp::connectSharing() {
@@ -218,6 +221,47 @@ bool EditorApp::patch() {
     keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
     reportWithRewrites(m_patched, m_rewritten);
     return m_patched;
+}
+
+void EditorApp::patchCopy() {
+    m_host.startAction();
+    if (!romLoadedFrom(m_state, m_host.pathText())) {
+        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
+        report(QString::fromStdString(m_host.lastMessage()));
+        return;
+    }
+    DefaultPathParts parts = splitDefaultPath(QString::fromStdString(m_host.pathText()));
+    if (!parts.proposedName.isEmpty()) {
+        parts.proposedName =
+            QFileInfo(parts.proposedName).completeBaseName() + QStringLiteral("-patched.nes");
+    }
+    const QStringList filters = qtNameFilters(toQString(kChooseRomFilter));
+    const SaveChoice choice =
+        m_dialogs->saveFileName(&m_window, {QStringLiteral("patch a copy"), parts.folder,
+                                            parts.proposedName, filters, filters.value(0)});
+    if (choice.path.isEmpty()) {
+        return;
+    }
+    // A name without an ending gets the ROM's; any other ending is the user's.
+    const QString output = QFileInfo(choice.path).suffix().isEmpty()
+                               ? choice.path + QStringLiteral(".nes")
+                               : choice.path;
+    // The clean ROM is the user's reference for the whole mod: no copy goes over it either.
+    std::vector<std::string> keptApart;
+    if (m_clean.active()) {
+        keptApart.push_back(m_clean.path());
+    }
+    const Outcome<FieldRewrites> written = writePatchedCopy(
+        m_store, m_state, *m_files, m_host.pathText(), output.toStdString(), keptApart);
+    if (!written) {
+        showFailure(m_host, written.error());
+        report(QString::fromStdString(m_host.lastMessage()));
+        return;
+    }
+    showFlowMessage(m_host, messages::kCopyPatched);
+    report(QStringLiteral("copy patched into %1, the rom left as it was")
+               .arg(QDir::toNativeSeparators(output)) +
+           rewritesOf(*written));
 }
 
 void EditorApp::reportWithRewrites(bool written, const FieldRewrites& rewritten,
@@ -363,6 +407,10 @@ void EditorApp::addFieldMenu(FieldId id, QMenu& menu) {
     reset->setEnabled(m_store.text(id) != m_edits.loadedText(id));
     QObject::connect(reset, &QAction::triggered, &m_window,
                      [this, id] { m_edits.resetToLoaded(id); });
+    QAction* copy = menu.addAction(QStringLiteral("Patch a copy…"));
+    copy->setObjectName(QStringLiteral("patchCopy"));
+    copy->setShortcut(kPatchCopyKey);
+    QObject::connect(copy, &QAction::triggered, &m_window, [this] { patchCopy(); });
     QAction* revert = menu.addAction(QStringLiteral("Revert all edits"));
     revert->setObjectName(QStringLiteral("revertAll"));
     revert->setShortcut(kRevertAllKey);
@@ -388,7 +436,8 @@ QString helpText() {
         QStringLiteral(
             "\n"
             "Keys:\n"
-            "Ctrl+O view, Ctrl+S patch rom, Ctrl+E export patch, Ctrl+Q close\n"
+            "Ctrl+O view, Ctrl+S patch rom, Ctrl+Shift+S patch a copy, Ctrl+E export patch, "
+            "Ctrl+Q close\n"
             "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+Shift+R revert all edits\n"
             "Up and Down step a field by 1, Page Up and Page Down by 10\n"
             "Tab and Shift+Tab the next and last control, Alt and an arrow key the neighbouring "

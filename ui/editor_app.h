@@ -65,6 +65,9 @@ private:
     void keepingFocus(const std::function<void()>& action);
     // "patch rom"; true when every field reached the file.
     bool patch();
+    // "patch a copy": the ROM with every edit to a new file the user names; the ROM, the fields and
+    // their marks stay as they are.
+    void patchCopy();
     // "view", past the question, of the chosen file, or of one the file dialog asks for when none
     // is; afterwards the path field names the file the fields hold.
     void view(const std::string& chosen = {});

@@ -35,6 +35,7 @@ enum class Fault {
     StatsNameUnknown,
     StatsTooLarge,
     CompareWithItself,
+    CantWriteCopy,
     // The detail is the whole text: a patch that cannot be made, a stats document's fault, the
     // reason a patch does not apply to the ROM, a ROM of another revision than the one loaded, a
     // patch that turns the ROM into the other revision, a patch made for the other revision.

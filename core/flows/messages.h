@@ -33,6 +33,7 @@ inline constexpr FlowMessage kRomRestored{"attention", "rom restored from "};
 inline constexpr std::string_view kReplacedMeanwhile = "the file was replaced or changed meanwhile";
 inline constexpr FlowMessage kPatchExported{"attention", "patch exported"};
 inline constexpr FlowMessage kStatsExported{"attention", "stats exported"};
+inline constexpr FlowMessage kCopyPatched{"attention", "copy patched, the rom left as it was"};
 
 } // namespace messages
 

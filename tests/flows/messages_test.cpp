@@ -54,14 +54,20 @@ TEST(FlowMessages, EveryFaultSaysExactlyItsWordsInTheWindowAndTheTool) {
         {CantWriteStats, "error", "cant write stats file, nothing was written", true, F,
          "cant write stats file, nothing was written (Busy)"},
         {CantReadStats, "error", "cant read stats file", true, U, "mod.csv: cant read file (Busy)"},
-        {StatsNameUnknown, "error", "a stats file name ends in .json or .csv", false, U,
-         "mod.csv: the name ends in neither .json nor .csv; give --format json or csv (Busy)"},
+        {StatsNameUnknown, "error",
+         "a stats file name ends in .json or .csv, and a patch begins with \"PATCH\" (IPS) or "
+         "\"BPS1\" (BPS)",
+         false, U,
+         "mod.csv: the name ends in neither .json nor .csv, and it begins as no IPS or BPS patch; "
+         "give --format json or csv (Busy)"},
         {StatsTooLarge, "error", "stats file is larger than 1 MiB", false, U,
          "STATS is larger than 1 MiB (Busy)"},
         {CompareWithItself, "error",
          "that is the loaded rom itself, compare it with a clean rom of the same revision", false,
          U,
          "that is the loaded rom itself, compare it with a clean rom of the same revision (Busy)"},
+        {CantWriteCopy, "error", "cant write the copy, nothing was written", true, F,
+         "cant write the copy, nothing was written (Busy)"},
         {PatchNotMade, "error", "", false, F, " (Busy)"},
         {StatsMalformed, "error", "", false, U, " (Busy)"},
         {PatchNotApplied, "error", "", false, U, "mod.csv:  (Busy)"},
@@ -92,6 +98,8 @@ TEST(FlowMessages, ASuccessSaysExactlyItsWords) {
     EXPECT_EQ(messages::kStatsExported.text, "stats exported");
     EXPECT_EQ(messages::kRomRestored.title, "attention");
     EXPECT_EQ(messages::kRomRestored.text, "rom restored from ");
+    EXPECT_EQ(messages::kCopyPatched.title, "attention");
+    EXPECT_EQ(messages::kCopyPatched.text, "copy patched, the rom left as it was");
 }
 
 // The detail follows the text, and the reason follows only where the system gave one.

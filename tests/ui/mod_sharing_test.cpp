@@ -8,6 +8,7 @@
 #include "ui/status_line.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -195,7 +196,10 @@ TEST_F(Sharing, ABadStatsDocumentChangesNoField) {
 
     EXPECT_EQ(m_messages, (std::vector<Message>{
                               {"error", "mod.csv: line 3: id 300 is not a field (58..280)", true},
-                              {"error", "a stats file name ends in .json or .csv", true}}));
+                              {"error",
+                               "a stats file name ends in .json or .csv, and a patch begins with "
+                               "\"PATCH\" (IPS) or \"BPS1\" (BPS)",
+                               true}}));
     EXPECT_EQ(shownFields(), before);
     EXPECT_EQ(history().count(), steps);
 }
@@ -227,6 +231,46 @@ TEST_F(SharingUnloaded, TheExportsSayNoRomIsLoadedBeforeAskingForAName) {
     EXPECT_EQ(m_dialogs->fileRequests().front().request.title, QStringLiteral("export patch"));
     EXPECT_EQ(m_dialogs->fileRequests().front().request.proposedName, QStringLiteral("game.ips"));
     EXPECT_TRUE(m_messages.empty());
+}
+
+// The copy holds every edit as "patch rom" writes it, bounds and all; the ROM keeps its bytes, the
+// fields their texts and marks, so that the edits are still to patch into the ROM itself.
+TEST_F(Sharing, PatchACopyLeavesTheRomItsFieldsAndTheirMarksAsTheyWere) {
+    const std::vector<FieldMark> marks = {window().field(58)->mark(), window().field(278)->mark()};
+    const std::string copy = path("copy.nes");
+    m_dialogs->queueSave(QString::fromStdString(path("copy")), QString());
+    QTest::keyClick(window().field(59), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+
+    ASSERT_EQ(m_messages,
+              (std::vector<Message>{{"attention", "copy patched, the rom left as it was", true}}));
+    EXPECT_EQ(m_dialogs->fileRequests().back().request.title, QStringLiteral("patch a copy"));
+    EXPECT_EQ(m_dialogs->fileRequests().back().request.proposedName,
+              QStringLiteral("game-patched.nes"));
+    EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loaded);
+    const LoadedRom written = *loadImage(RomImage(testing::readFileBytes(copy)));
+    EXPECT_EQ(written.fields.text(58), "77");
+    EXPECT_EQ(written.fields.text(278), "99");
+    EXPECT_EQ(text(58), "77");
+    EXPECT_EQ(text(278), "150");
+    EXPECT_EQ((std::vector<FieldMark>{window().field(58)->mark(), window().field(278)->mark()}),
+              marks);
+    EXPECT_TRUE(m_app->edits().hasUnpatchedEdits());
+    EXPECT_TRUE(window().statusLine()->outcome().startsWith(
+        QStringLiteral("copy patched into %1, the rom left as it was, ")
+            .arg(QDir::toNativeSeparators(QString::fromStdString(copy)))))
+        << window().statusLine()->outcome().toStdString();
+
+    // The ROM itself is refused, and "patch rom" still finds the file as the view left it.
+    m_messages.clear();
+    m_dialogs->queueSave(QString::fromStdString(path("game.nes")), QString());
+    QTest::keyClick(window().field(59), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_messages,
+              (std::vector<Message>{
+                  {"error", "that is the rom file itself, choose another name", true}}));
+    EXPECT_EQ(testing::readFileBytes(path("game.nes")), m_loaded);
+    m_messages.clear();
+    patch();
+    EXPECT_EQ(m_messages.front().text, "rom patched");
 }
 
 // game.nes of revision B loaded; modA.ips made on a clean ROM of revision A that holds game.nes's
