@@ -152,6 +152,7 @@ void EditorApp::addShortcuts() {
                 if (FieldSpinBox* next = m_window.neighbourField(field->fieldId(), key)) {
                     next->setFocus(Qt::OtherFocusReason);
                     next->selectAll();
+                    m_window.bringIntoView(next);
                 }
             }
         });
@@ -434,6 +435,18 @@ QString helpText() {
     const QString text =
         toQString(actions::kTintsHelp) +
         QStringLiteral(
+            "blue left edge: differs from the clean rom that compare with set; its tooltip names "
+            "the clean value\n"
+            "\n"
+            "Sharing a mod:\n"
+            "compare with: a clean rom of the same revision to compare the fields with; a second "
+            "click offers to stop, and a view of the other revision stops it\n"
+            "export patch: an IPS or BPS patch of the edits, or while comparing the whole mod "
+            "against the clean rom; the rom stays as it is\n"
+            "export stats and import stats: the fields as JSON or CSV; import also takes the "
+            "fields an IPS or BPS patch changes, and a patch made for the other revision by id "
+            "when you say so\n"
+            "patch a copy: every edit into a new file, the rom and its marks left as they are\n"
             "\n"
             "Keys:\n"
             "Ctrl+O view, Ctrl+S patch rom, Ctrl+Shift+S patch a copy, Ctrl+E export patch, "

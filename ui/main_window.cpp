@@ -34,6 +34,30 @@
 namespace vexilon {
 namespace {
 
+// Each top button's access key (Alt and the letter), marked in its text; the texts stay the
+// layout's own.
+struct AccessKey {
+    FieldId button;
+    qsizetype letter;
+};
+constexpr std::array<AccessKey, 6> kAccessKeys{{
+    {kViewButtonId, 0},        // view
+    {kPatchButtonId, 0},       // patch rom
+    {kExportPatchButtonId, 0}, // export patch
+    {kExportStatsButtonId, 7}, // export stats
+    {kImportStatsButtonId, 0}, // import stats
+    {kCompareButtonId, 0},     // compare with
+}};
+
+QString withAccessKey(FieldId button, QString text) {
+    for (const AccessKey& key : kAccessKeys) {
+        if (key.button == button) {
+            text.insert(key.letter, u'&');
+        }
+    }
+    return text;
+}
+
 // A title bar with the window menu, minimize and close; no maximize, no resize.
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -180,7 +204,7 @@ QWidget* MainWindow::createControl(const ControlSpec& spec, QWidget* area) {
         return m_pathField;
     }
     case ControlKind::PushButton: {
-        auto* button = new QPushButton(toQString(spec.text), area);
+        auto* button = new QPushButton(withAccessKey(spec.number, toQString(spec.text)), area);
         if (spec.number == kViewButtonId) {
             m_viewButton = button;
         } else if (spec.number == kPatchButtonId) {
@@ -249,6 +273,17 @@ QWidget* MainWindow::control(FieldId number) const noexcept {
         return nullptr;
     }
     return m_controls[static_cast<std::size_t>(number)];
+}
+
+void MainWindow::bringIntoView(QWidget* control) {
+    if (m_scroll == nullptr) {
+        return;
+    }
+    // The whole control, where ensureWidgetVisible would take a field's text cursor for it.
+    constexpr int kMargin = 4;
+    const QRect rect(control->mapTo(m_scroll->widget(), QPoint()), control->size());
+    m_scroll->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + kMargin,
+                            rect.height() / 2 + kMargin);
 }
 
 QPushButton* MainWindow::button(FieldId number) const noexcept {

@@ -52,6 +52,9 @@ public:
     void fitToScreen(const QRect& available);
     // Whether the client area scrolls inside the window.
     [[nodiscard]] bool clientAreaScrolls() const noexcept { return m_scroll != nullptr; }
+    // Scrolls the client area, where it scrolls, until the control is in view: focus moved by
+    // other keys than Tab gets no scrolling of its own.
+    void bringIntoView(QWidget* control);
 
     // Asked on every close request; the window stays open when it answers false.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }

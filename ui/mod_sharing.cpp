@@ -2,6 +2,7 @@
 
 #include "core/flows/export_patch_flow.h"
 #include "core/flows/messages.h"
+#include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
 #include "core/mods/import_words.h"
 #include "core/mods/mod_export.h"
@@ -78,17 +79,33 @@ std::optional<Output<Kind>> chooseOutput(Dialogs& dialogs, QWidget* parent,
         return std::nullopt;
     }
     // A name that ends as one of the kinds is that kind; any other name is of the chosen filter
-    // and gets its ending.
+    // and gets its ending. Some platforms' dialogs add the filter's ending to a name that ended
+    // as another kind already ("mod.bps.ips"): the typed ending wins.
     for (const FileKind<Kind>& kind : kinds) {
-        if (choice.path.endsWith(kind.ending, Qt::CaseInsensitive)) {
-            return Output<Kind>{choice.path, kind.kind};
+        if (!choice.path.endsWith(kind.ending, Qt::CaseInsensitive)) {
+            continue;
         }
+        const QString typed = choice.path.chopped(kind.ending.size());
+        for (const FileKind<Kind>& other : kinds) {
+            if (other.kind != kind.kind && typed.endsWith(other.ending, Qt::CaseInsensitive)) {
+                return Output<Kind>{typed, other.kind};
+            }
+        }
+        return Output<Kind>{choice.path, kind.kind};
     }
     const auto chosen = std::find_if(kinds.begin(), kinds.end(), [&](const FileKind<Kind>& kind) {
         return kind.filter == choice.filter;
     });
     const FileKind<Kind>& kind = chosen != kinds.end() ? *chosen : kinds.front();
     return Output<Kind>{choice.path + kind.ending, kind.kind};
+}
+
+// Whether every field encodes into the image as the image holds it already, so that a patch would
+// change nothing.
+bool encodesAsItIs(const FieldStore& store, const AnchorSet& anchors, const RomImage& image) {
+    FieldStore texts = store;
+    const Outcome<std::vector<std::uint8_t>> encoded = encodeFields(texts, anchors, image);
+    return encoded && std::ranges::equal(*encoded, image.bytes());
 }
 
 } // namespace
@@ -107,6 +124,10 @@ std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
         showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
         return std::nullopt;
     }
+    if (encodesAsItIs(m_store, *m_state.selected, *m_state.image)) {
+        showFlowMessage(m_host, messageOf(Fault::NothingToExport));
+        return std::nullopt;
+    }
     const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
                                      QStringLiteral("export patch"), patchKinds());
     if (!output) {
@@ -120,6 +141,10 @@ std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
 std::optional<FieldRewrites> ModSharing::exportModPatch(const CleanRom& clean) {
     if (m_state.selected == nullptr) {
         showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
+        return std::nullopt;
+    }
+    if (encodesAsItIs(m_store, *clean.rom().anchors, clean.rom().image)) {
+        showFlowMessage(m_host, messageOf(Fault::NothingToExport));
         return std::nullopt;
     }
     const auto output = chooseOutput(

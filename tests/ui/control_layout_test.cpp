@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,7 +155,8 @@ struct FieldRow {
         return label->text().toStdString();
     }
     if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
-        return button->text().toStdString();
+        // The "&" before the access key's letter is not shown.
+        return QString(button->text()).remove(u'&').toStdString();
     }
     if (const auto* field = qobject_cast<const FieldSpinBox*>(widget)) {
         return field->text().toStdString();
@@ -301,6 +304,19 @@ TEST(WindowPlacement, CentresTheFrameOrStartsAtTheEdge) {
         EXPECT_EQ(centredFramePosition(c.screen, c.frame), c.expected)
             << c.screen.x() << "," << c.screen.y() << " " << c.screen.width() << "x"
             << c.screen.height();
+    }
+}
+
+// Alt and a letter press each top button; no two share a letter.
+TEST(MainWindowLayout, EveryTopButtonHasAnAccessKeyOfItsOwn) {
+    FieldStore store;
+    MainWindow window(store);
+    std::set<QString> keys;
+    for (const FieldId id : {kViewButtonId, kPatchButtonId, kExportPatchButtonId,
+                             kExportStatsButtonId, kImportStatsButtonId, kCompareButtonId}) {
+        const QKeySequence key = QKeySequence::mnemonic(window.button(id)->text());
+        EXPECT_FALSE(key.isEmpty()) << id;
+        EXPECT_TRUE(keys.insert(key.toString()).second) << id;
     }
 }
 

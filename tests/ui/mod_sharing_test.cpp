@@ -64,6 +64,8 @@ TEST_F(Sharing, ExportPatchWritesWhatPatchRomWritesAndLeavesTheRom) {
         {"IPS by the filter, its ending added", "mod", kIpsFilter, "mod.ips", false, false},
         {"BPS by the name's ending", "mod.BPS", kIpsFilter, "mod.BPS", true, false},
         {"Ctrl+E in a field", "key", kBpsFilter, "key.bps", true, true},
+        // A platform's dialog that added the filter's ending to the typed one.
+        {"BPS typed, IPS added", "winmod.bps.ips", kIpsFilter, "winmod.bps", true, false},
     };
     for (const PatchCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include "core/rom/field_store.h"
+#include "tests/ui/editor_run.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "ui/field_spin_box.h"
 #include "ui/main_window.h"
@@ -72,6 +73,40 @@ TEST(SmallScreen, TabReachesEveryFieldInViewAndItCanBeEdited) {
         EXPECT_EQ(store.text(id), "7") << "field " << id;
     }
     EXPECT_EQ(reached.size(), static_cast<std::size_t>(kFieldCount));
+}
+
+// Alt and an arrow move the focus without Tab's scrolling: the field they move to is brought into
+// view, so that a digit typed next lands where the user sees it.
+class SmallScreenRun : public testing::EditorRun {};
+
+TEST_F(SmallScreenRun, AltAndAnArrowBringTheFieldTheyMoveToIntoView) {
+    window().fitToScreen(QRect(0, 0, 500, 350));
+    QTest::qWait(20);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const auto* scroll = qobject_cast<const QScrollArea*>(window().centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    window().field(58)->setFocus(Qt::OtherFocusReason);
+    // What the client area holds of the field: the last energy value reaches past its edge.
+    const auto inView = [&](FieldId id) {
+        const QWidget* area = scroll->widget();
+        const QRect held = window().field(id)->geometry() & area->rect();
+        const QRect shown(area->mapTo(scroll->viewport(), held.topLeft()), held.size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    std::set<FieldId> reached;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            const FieldId id = testing::controlNumberOf(QApplication::focusWidget());
+            ASSERT_NE(window().field(id), nullptr);
+            reached.insert(id);
+            EXPECT_TRUE(inView(id)) << "field " << id;
+        }
+    }
+    // The walk went well beyond the first screenful.
+    EXPECT_FALSE(inView(58) && inView(148));
+    EXPECT_GT(reached.size(), 20u);
 }
 
 } // namespace

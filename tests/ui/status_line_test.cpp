@@ -121,6 +121,9 @@ TEST_F(StatusAndMarks, AnExportWithNoChangeWritesNothingAndSaysSo) {
     QTest::mouseClick(window().button(kExportPatchButtonId), Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages.front().text, "no field differs from the rom file, no patch written");
+    // Said before any dialog asks for a name.
+    EXPECT_TRUE(m_dialogs->fileRequests().empty());
+    m_dialogs->clear();
     EXPECT_FALSE(std::filesystem::exists(mod));
     EXPECT_EQ(outcome(), m_messages.front().text);
 
