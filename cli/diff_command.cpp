@@ -93,15 +93,12 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         context.report(tool::aboutFile(options.romA, tool::kCantReadFile, first.error().reason));
         return kTrouble;
     }
-    const std::optional<LoadedRom> a = reportedLoad(context, std::move(first));
+    const std::optional<LoadedRom> a = reportedLoad(context, options.romA, std::move(first));
     if (!a) {
-        // The two names given the wrong way round are the likelier fault; a file that could not be
-        // read is named as such already.
-        const GivenFile first = givenFileOf(context.files, options.romA);
-        if (first) {
-            nameTheFile(context, options.romA,
-                        isPatch(first) ? tool::kFirstIsPatch : tool::kFirstDoesNotLoad);
-        }
+        // The two names given the wrong way round are the likelier fault.
+        nameTheFile(context, options.romA,
+                    isPatch(givenFileOf(context.files, options.romA)) ? tool::kFirstIsPatch
+                                                                      : tool::kFirstDoesNotLoad);
         return kTrouble;
     }
     GivenFile second = givenFileOf(context.files, options.romB);
