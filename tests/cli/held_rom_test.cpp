@@ -24,7 +24,8 @@ TEST(HeldRom, EveryCommandSaysThatAnotherProgramIsUsingIt) {
     writeText(stats, R"({"fields": [{"id": 58, "value": 42}]})");
     const std::vector<std::uint8_t> original = readFileBytes(rom);
     const std::string held = " (another program is using game.nes)\n";
-    const std::string unread = "vexilon-stats: " + rom + ": cant read file" + held;
+    const std::string named = "vexilon-stats: " + rom + ": ";
+    const std::string unread = named + "cant read file" + held;
     const struct {
         const char* name;
         int lock; // how the other program holds the ROM: as a patch does, or as a reader
@@ -32,25 +33,25 @@ TEST(HeldRom, EveryCommandSaysThatAnotherProgramIsUsingIt) {
         int code;
         std::string err;
     } cases[] = {
-        {"show", LOCK_EX, {"show", rom}, 1, "vexilon-stats: Cant read file" + held},
-        {"export", LOCK_EX, {"export", rom}, 1, "vexilon-stats: Cant read file" + held},
+        {"show", LOCK_EX, {"show", rom}, 1, named + "Cant read file" + held},
+        {"export", LOCK_EX, {"export", rom}, 1, named + "Cant read file" + held},
         {"apply",
          LOCK_EX,
          {"apply", rom, stats},
          1,
-         "vexilon-stats: cant open rom file. file is bussy or not exists" + held},
+         named + "cant open rom file. file is bussy or not exists" + held},
         {"apply -o",
          LOCK_EX,
          {"apply", rom, stats, "-o", (dir / "out.nes").string()},
          1,
-         "vexilon-stats: Cant read file" + held},
+         named + "Cant read file" + held},
         {"diff, the first", LOCK_EX, {"diff", rom, other}, 2, unread},
         {"diff, the second", LOCK_EX, {"diff", other, rom}, 2, unread},
         {"apply, beside a reader",
          LOCK_SH,
          {"apply", rom, stats},
          1,
-         "vexilon-stats: cant open rom file. file is bussy or not exists" + held},
+         named + "cant open rom file. file is bussy or not exists" + held},
     };
     for (const int lock : {LOCK_EX, LOCK_SH}) {
         const HeldLock holder(rom, lock);
