@@ -57,10 +57,10 @@ public:
     // stops comparing.
     [[nodiscard]] virtual bool askStopComparing(QWidget* parent, const QString& cleanName) = 0;
     // Asked when "import stats" is given a patch made for the other revision: refusal says so
-    // ("mod.ips: made for revision A; the rom is revision B"); true takes its fields by id into the
-    // loaded revision.
+    // ("mod.ips: made for revision A; the rom is revision B") and question asks whether to take
+    // its fields by id into the loaded revision, which true does.
     [[nodiscard]] virtual bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
-                                                      const QString& loadedRevision) = 0;
+                                                      const QString& question) = 0;
     // Asked when a view finds the file half rewritten by an earlier patch that was stopped; text
     // names the file and the backup that holds it as it was.
     [[nodiscard]] virtual StoppedRewriteChoice askStoppedRewrite(QWidget* parent,

@@ -239,7 +239,7 @@ Outcome<ModFields> ModSharing::fieldsOfFile(ModFile file) {
     if (rom && !fields && fields.error().fault == Fault::PatchOfOtherRevision) {
         if (!m_dialogs.askTakeAcrossRevisions(
                 &m_window, QString::fromStdString(patchFaultText(fields.error(), name)),
-                QStringLiteral("revision %1").arg(toQString(revisionName(rom->revision()))))) {
+                toQString(takeAcrossQuestion(rom->revision())))) {
             return fields;
         }
         fields = fieldsFromPatch(*rom, *file.patch, name, AcrossRevisions::TakeFields);

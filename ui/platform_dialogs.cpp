@@ -1,6 +1,7 @@
 #include "ui/platform_dialogs.h"
 
 #include "core/flows/messages.h"
+#include "core/flows/question_words.h"
 #include "ui/qt_string.h"
 
 #include <QDir>
@@ -115,8 +116,8 @@ bool PlatformDialogs::askStopComparing(QWidget* parent, const QString& cleanName
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("compare with"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("The fields are compared with the clean rom %1.").arg(cleanName));
-    box.setInformativeText(QStringLiteral("Stop comparing?"));
+    box.setText(toQString(comparedWithCleanText(cleanName.toStdString())));
+    box.setInformativeText(toQString(kStopComparingQuestion));
     box.setIcon(QMessageBox::Question);
     box.setWindowModality(Qt::WindowModal);
     QPushButton* stop = box.addButton(QStringLiteral("&Stop comparing"), QMessageBox::AcceptRole);
@@ -152,15 +153,12 @@ StoppedRewriteChoice PlatformDialogs::askStoppedRewrite(QWidget* parent, const Q
 }
 
 bool PlatformDialogs::askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
-                                             const QString& loadedRevision) {
+                                             const QString& question) {
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("import stats"));
     box.setTextFormat(Qt::PlainText);
     box.setText(refusal);
-    box.setInformativeText(
-        QStringLiteral("Take its fields by id into %1? Each field it changes gets the value the "
-                       "patch gives a rom of its own revision that holds this rom's values.")
-            .arg(loadedRevision));
+    box.setInformativeText(question);
     box.setIcon(QMessageBox::Question);
     box.setWindowModality(Qt::WindowModal);
     QPushButton* take = box.addButton(QStringLiteral("&Take its fields"), QMessageBox::AcceptRole);

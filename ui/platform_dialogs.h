@@ -45,7 +45,7 @@ public:
     [[nodiscard]] StoppedRewriteChoice askStoppedRewrite(QWidget* parent,
                                                          const QString& text) override;
     [[nodiscard]] bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
-                                              const QString& loadedRevision) override;
+                                              const QString& question) override;
 
 private:
     bool m_native;

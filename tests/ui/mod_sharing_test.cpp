@@ -309,7 +309,9 @@ TEST_F(AcrossImport, APatchOfTheOtherRevisionIsTakenOnlyWhenTheUserSaysSo) {
     import();
     ASSERT_EQ(m_dialogs->acrossQuestions(),
               QStringList{QStringLiteral(
-                  "modA.ips: made for revision A; the rom is revision B|revision B")});
+                  "modA.ips: made for revision A; the rom is revision B|Take its fields by id "
+                  "into revision B? Each field it changes gets the value the patch gives a rom of "
+                  "its own revision that holds this rom's values.")});
     EXPECT_EQ(window().statusLine()->outcome(),
               QStringLiteral("modA.ips: made for revision A; the rom is revision B, nothing "
                              "imported"));

@@ -50,8 +50,8 @@ bool ScriptedDialogs::askStopComparing(QWidget* /*parent*/, const QString& /*cle
 }
 
 bool ScriptedDialogs::askTakeAcrossRevisions(QWidget* /*parent*/, const QString& refusal,
-                                             const QString& loadedRevision) {
-    m_acrossQuestions.push_back(refusal + u'|' + loadedRevision);
+                                             const QString& question) {
+    m_acrossQuestions.push_back(refusal + u'|' + question);
     return m_takeAcross;
 }
 

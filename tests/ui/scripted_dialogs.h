@@ -69,7 +69,7 @@ public:
     void answerTakeAcross(bool take) { m_takeAcross = take; }
     [[nodiscard]] const QStringList& acrossQuestions() const noexcept { return m_acrossQuestions; }
     [[nodiscard]] bool askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
-                                              const QString& loadedRevision) override;
+                                              const QString& question) override;
     // Answers the question about a file that a stopped patch left half rewritten: Cancel, unless
     // told otherwise; each question's text is kept.
     void answerStoppedRewrite(StoppedRewriteChoice choice) { m_stoppedRewrite = choice; }

@@ -4,6 +4,7 @@
 #include "core/flows/field_tooltip.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
+#include "core/flows/question_words.h"
 #include "core/flows/stats_flows.h"
 #include "core/flows/status_words.h"
 #include "core/mods/import_words.h"
@@ -385,11 +386,12 @@ int PageSession::unpatchedCount() const {
 }
 
 std::string PageSession::discardQuestion() const {
-    return editsStatusLine(unpatchedCount()) + " into " + m_romName + ".\nDiscard the edits?";
+    return unpatchedIntoText(unpatchedCount(), m_romName) + "\n" +
+           std::string(kDiscardEditsQuestion);
 }
 
 std::string PageSession::stopComparingQuestion() const {
-    return "The fields are compared with the clean rom " + m_cleanName + ".\nStop comparing?";
+    return comparedWithCleanText(m_cleanName) + "\n" + std::string(kStopComparingQuestion);
 }
 
 std::string PageSession::statusText() const {
