@@ -119,6 +119,9 @@ void BM_PatchAgainstSafeWrite(benchmark::State& state) {
     for (auto _ : state) {
         timing.action(state, [&] { patchRom(host, store, rom, *files); });
         timing.limit([&] { folder.writeSafely(folder.rom(), patched); });
+        // The bare write put a new file in the ROM's place, which a patch rightly refuses to
+        // overwrite until the file is viewed again; the view is not timed.
+        viewRom(host, store, rom, *files);
     }
     timing.report(state);
 }
