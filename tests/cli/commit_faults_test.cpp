@@ -1,3 +1,4 @@
+#include "core/files/rewrite_record.h"
 #include "core/flows/messages.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/flows/file_snapshot.h"
@@ -564,6 +565,123 @@ TEST(CommitStops, AnInPlacePatchKilledAtAnyCallIsToldAtTheNextOpenAndRestored) {
     }
     EXPECT_GT(outcomes[Outcome::Kept], 0);
     EXPECT_GT(outcomes[Outcome::Patched], 0);
+}
+
+std::string killAt(int call) {
+    return "any:" + std::to_string(call) + ":" + std::to_string(SIGKILL) + ":signal";
+}
+
+// A restore of a ROM that a killed patch left torn, itself killed at every call it makes: the next
+// apply either patches a ROM the restore made whole, or refuses naming the backup that holds the
+// ROM as it was before the first patch, never a copy of the torn file, and a restore then puts
+// that back. No backup and no record is left behind.
+TEST(CommitStops, ARestoreKilledAtAnyCallStillNamesTheBackupOfTheOriginal) {
+    const Route& inPlace = kRoutes[2];
+    int calls = 0;
+    {
+        Scene clean;
+        inPlace.prepare(clean);
+        ASSERT_EQ(clean.run().exitCode, 0);
+        calls = clean.counts()["any"];
+    }
+    // The first kill of the patch that leaves the ROM torn.
+    int tearing = 0;
+    for (int n = 1; n <= calls && tearing == 0; ++n) {
+        Scene scene;
+        inPlace.prepare(scene);
+        (void)scene.run(killAt(n));
+        tearing = stoppedBackup(scene.run().err, scene.rom) ? n : 0;
+    }
+    ASSERT_GT(tearing, 0);
+    const auto torn = [&](Scene& scene) {
+        inPlace.prepare(scene);
+        (void)scene.run(killAt(tearing));
+        scene.args = {VEXILON_STATS_BINARY, "restore", scene.rom};
+    };
+    int restoreCalls = 0;
+    {
+        Scene probe;
+        torn(probe);
+        ASSERT_EQ(probe.run().exitCode, 0);
+        restoreCalls = probe.counts()["any"];
+    }
+    std::map<Outcome, int> outcomes;
+    for (int m = 1; m <= restoreCalls; ++m) {
+        SCOPED_TRACE("restore killed at call " + std::to_string(m));
+        Scene scene;
+        torn(scene);
+        ASSERT_EQ(scene.run(killAt(m)).signal, SIGKILL);
+        scene.args = {VEXILON_STATS_BINARY, "apply", scene.rom, scene.stats};
+
+        const ProcessResult next = scene.run();
+
+        if (const std::optional<std::string> backup = stoppedBackup(next.err, scene.rom)) {
+            EXPECT_EQ(readFileBytes(*backup), scene.original);
+            scene.args = {VEXILON_STATS_BINARY, "restore", scene.rom};
+            EXPECT_EQ(scene.run().exitCode, 0);
+            EXPECT_EQ(readFileBytes(scene.rom), scene.original);
+            ++outcomes[Outcome::Kept];
+        } else {
+            EXPECT_EQ(next.exitCode, 0) << next.err;
+            ++outcomes[Outcome::Patched];
+        }
+        EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
+        const fs::path state = scene.otherDir / "state";
+        EXPECT_EQ(fs::exists(state) ? filesUnder(state) : 0, 0) << "a backup or record is left";
+    }
+    EXPECT_GT(outcomes[Outcome::Kept], 0);
+    EXPECT_GT(outcomes[Outcome::Patched], 0);
+}
+
+// A record of a stopped rewrite of a ROM that is whole again, naming as its backup a file that
+// lies elsewhere than where backups are made. The next apply forgets the record and patches the
+// ROM; the file named stays.
+TEST(StoppedRewriteRecords, ABackupIsRemovedOnlyFromWhereBackupsAreMade) {
+    struct Case {
+        const char* name;
+        // The backup's path as the record names it, and the file it leads to.
+        std::function<std::pair<fs::path, fs::path>(const Scene&)> plant;
+    };
+    const Case cases[] = {
+        {"a link to another folder",
+         [](const Scene& s) {
+             const fs::path victims = s.otherDir / "victims";
+             fs::create_directory(victims);
+             fs::create_directory_symlink(victims, s.otherDir / "link");
+             return std::pair{s.otherDir / "link" / "rom.AbCdEf.bak", victims / "rom.AbCdEf.bak"};
+         }},
+        {"another folder",
+         [](const Scene& s) {
+             return std::pair{s.otherDir / "rom.AbCdEf.bak", s.otherDir / "rom.AbCdEf.bak"};
+         }},
+        {"the ROM itself",
+         [](const Scene& s) {
+             return std::pair{fs::path(s.rom), fs::path(s.rom)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        const auto [named, leadsTo] = c.plant(scene);
+        if (!fs::exists(leadsTo)) {
+            writeText(leadsTo.string(), "the user's own");
+        }
+        const fs::path records = scene.otherDir / "state" / "vexilon-stats-editor" / "rewrites";
+        fs::create_directories(records);
+        fs::permissions(records, fs::perms::owner_all);
+        struct stat rom {};
+        ASSERT_EQ(::stat(scene.rom.c_str(), &rom), 0);
+        const FileIdentity identity{static_cast<std::uint64_t>(rom.st_dev),
+                                    static_cast<std::uint64_t>(rom.st_ino)};
+        const fs::path record = records / recordName(identity);
+        writeFileBytes(record, storedRecord({named.string(), scene.original}));
+
+        const ProcessResult run = scene.run();
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(fs::exists(leadsTo)) << leadsTo;
+        EXPECT_FALSE(fs::exists(record));
+    }
 }
 
 TEST(CommitStops, TwoExportsOfOneRomAtOnceBothSucceed) {

@@ -22,7 +22,6 @@
 namespace vexilon::linux_io {
 namespace {
 
-constexpr std::string_view kBackupSuffix = ".bak";
 // Fewer bytes than this between two changed runs cost less to rewrite than a write call more.
 constexpr std::size_t kMergeGap = 256;
 
@@ -165,7 +164,7 @@ FileResult<Backup> backUp(const Folder& folder, const std::string& name, const s
         return Backup{std::nullopt, std::move(*beside), std::move(path)};
     }
     std::string statePath;
-    FileResult<Folder> state = stateFolder("backups", true, statePath);
+    FileResult<Folder> state = stateFolder(kBackups, true, statePath);
     if (!state && state.error().fault == FileFault::Unsafe) {
         return Unexpected(FileError{FileFault::Unsafe, 0, std::string(kNoSafeBackup) + statePath});
     }
@@ -221,6 +220,29 @@ FileResult<void> writeAndProve(int fd, std::span<const std::uint8_t> content, st
     return {};
 }
 
+// Puts back the content that the backup of an earlier, stopped rewrite holds. That rewrite's
+// record stays as it is, and so does its backup, until the caller forgets them: whatever a stop
+// leaves now is still a mix of what the backup holds and what the record says was written, so
+// the next open names the backup that holds the file as it was, never a copy of the torn file.
+FileResult<void>
+restoreInPlace(int fd, RewriteRecord earlier, std::span<const std::uint8_t> content,
+               std::span<const std::uint8_t> original, const std::vector<Range>& ranges,
+               const std::function<FileResult<void>()>& named, StopsDeferred& stopsDeferred,
+               std::optional<StopsDeferred>& stopsUntilTold) {
+    FileResult<void> written = writeAndProve(fd, content, original.size(), ranges);
+    if (written) {
+        written = named();
+    }
+    if (written) {
+        return {};
+    }
+    if (!(writeAndProve(fd, original, content.size(), ranges) && holdsAt(fd, 0, original))) {
+        written.error().originalKeptIn = std::move(earlier.backup);
+        stopsUntilTold.emplace(std::move(stopsDeferred));
+    }
+    return written;
+}
+
 } // namespace
 
 FileResult<void> commitInPlace(int fd, const Folder& folder, const std::string& name,
@@ -252,6 +274,11 @@ FileResult<void> commitInPlace(int fd, const Folder& folder, const std::string& 
     // Whatever ends the process once the backup has its name, the next open of the file learns
     // of it from the record.
     const FileIdentity identity = identityOf(*status);
+    if (FileResult<std::optional<RewriteRecord>> earlier = findRewriteRecord(identity, &folder);
+        earlier && *earlier && recordedBackupHolds((*earlier)->backup, folder, content)) {
+        return restoreInPlace(fd, std::move(**earlier), content, *original, ranges, named,
+                              stopsDeferred, stopsUntilTold);
+    }
     const auto record = [&](const std::string& backupPath) {
         return keepRewriteRecord(identity, folder, {backupPath, {content.begin(), content.end()}});
     };

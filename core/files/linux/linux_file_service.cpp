@@ -126,10 +126,10 @@ public:
             linux_io::findRewriteRecord(m_opened, place ? &place->folder : nullptr));
     }
     void forgetRewrite(const RewriteRecord& record, bool removeBackup) override {
-        if (removeBackup) {
-            linux_io::removeRecordedBackup(record.backup);
-        }
         const FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
+        if (removeBackup) {
+            linux_io::removeRecordedBackup(record.backup, place ? &place->folder : nullptr);
+        }
         linux_io::dropRewriteRecord(m_opened, place ? &place->folder : nullptr);
     }
     FileResult<std::vector<std::uint8_t>> readWhole() override {

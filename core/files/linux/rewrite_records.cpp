@@ -133,17 +133,77 @@ void dropRewriteRecord(const FileIdentity& file, const Folder* beside) {
     }
 }
 
-void removeRecordedBackup(const std::string& backup) {
-    const PathParts parts = splitPath(backup);
-    const FileResult<Folder> folder = openFolder(parts.folder);
-    if (!folder) {
+namespace {
+
+// The held folder that the backup's path leads to, of beside and the state folder of backups,
+// and the backup's name in it; nothing where it leads elsewhere or names no backup of ours.
+struct HeldBackup {
+    std::optional<Folder> state; // held here when the backup lies there
+    const Folder* folder = nullptr;
+    std::string name;
+};
+
+std::optional<HeldBackup> heldBackup(const std::string& backup, const Folder* beside) {
+    PathParts parts = splitPath(backup);
+    if (!parts.name.ends_with(kBackupSuffix) || parts.name.size() == kBackupSuffix.size()) {
+        return std::nullopt;
+    }
+    const FileResult<Folder> named = openFolder(parts.folder);
+    const FileResult<struct stat> namedStatus =
+        named ? statusOf(named->fd()) : FileResult<struct stat>(failure(0));
+    if (!namedStatus) {
+        return std::nullopt;
+    }
+    const auto leadsTo = [&](const Folder& folder) {
+        const FileResult<struct stat> status = statusOf(folder.fd());
+        return status && sameFile(*status, *namedStatus);
+    };
+    HeldBackup held;
+    held.name = std::move(parts.name);
+    if (beside != nullptr && leadsTo(*beside)) {
+        held.folder = beside;
+        return held;
+    }
+    std::string path;
+    if (FileResult<Folder> state = stateFolder(kBackups, false, path); state && leadsTo(*state)) {
+        held.state = std::move(*state);
+        held.folder = &*held.state;
+        return held;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void removeRecordedBackup(const std::string& backup, const Folder* beside) {
+    const std::optional<HeldBackup> held = heldBackup(backup, beside);
+    if (!held) {
         return;
     }
-    if (const FileResult<struct stat> entry = folder->entry(parts.name);
+    if (const FileResult<struct stat> entry = held->folder->entry(held->name);
         entry && S_ISREG(entry->st_mode)) {
-        ::unlinkat(folder->fd(), parts.name.c_str(), 0);
-        (void)folder->sync();
+        ::unlinkat(held->folder->fd(), held->name.c_str(), 0);
+        (void)held->folder->sync();
     }
+}
+
+bool recordedBackupHolds(const std::string& backup, const Folder& beside,
+                         std::span<const std::uint8_t> content) {
+    const std::optional<HeldBackup> held = heldBackup(backup, &beside);
+    if (!held) {
+        return false;
+    }
+    const int fd = ::openat(held->folder->fd(), held->name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const FileResult<struct stat> status = statusOf(fd);
+    const bool holds = status && S_ISREG(status->st_mode) &&
+                       static_cast<std::size_t>(status->st_size) == content.size() &&
+                       holdsAt(fd, 0, content);
+    ::close(fd);
+    return holds;
 }
 
 } // namespace vexilon::linux_io
