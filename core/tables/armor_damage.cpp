@@ -1,5 +1,7 @@
 #include "core/tables/armor_damage.h"
 
+#include "core/tables/field_labels.h"
+
 namespace vexilon {
 namespace {
 
@@ -29,23 +31,11 @@ constexpr std::array<TableRun, 12> kRuns{{
     {206, 2, PackedBcd, armorDamage, 58, row(9, 4, 2)},
 }};
 
-constexpr TableLayout kLayout{kRuns};
-
-static_assert(valueFieldCount(kLayout) == 60);
-static_assert(zeroByteCount(kLayout) == 0);
-
 } // namespace
 
-void decodeArmorDamage(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kArmorDamageLayout{kRuns};
 
-void encodeArmorDamage(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& armorDamageLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kArmorDamageLayout) == 60);
+static_assert(zeroByteCount(kArmorDamageLayout) == 0);
 
 } // namespace vexilon

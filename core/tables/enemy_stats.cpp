@@ -1,5 +1,7 @@
 #include "core/tables/enemy_stats.h"
 
+#include "core/tables/field_labels.h"
+
 namespace vexilon {
 namespace {
 
@@ -15,23 +17,11 @@ constexpr std::array<TableRun, 2> kRuns{{
     {276, 2, PackedBcd, enemyTimers, 0, titled(5, 2)},
 }};
 
-constexpr TableLayout kLayout{kRuns};
-
-static_assert(valueFieldCount(kLayout) == 7);
-static_assert(zeroByteCount(kLayout) == 0);
-
 } // namespace
 
-void decodeEnemyStats(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kEnemyStatsLayout{kRuns};
 
-void encodeEnemyStats(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& enemyStatsLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kEnemyStatsLayout) == 7);
+static_assert(zeroByteCount(kEnemyStatsLayout) == 0);
 
 } // namespace vexilon

@@ -1,5 +1,7 @@
 #include "core/tables/energy_and_sw_time.h"
 
+#include "core/tables/field_labels.h"
+
 namespace vexilon {
 namespace {
 
@@ -17,23 +19,11 @@ constexpr std::array<TableRun, 2> kRuns{{
     {214, 6, DigitTriple, swTimeLimit, 0, heading(kSwTimeLimitTable)},
 }};
 
-constexpr TableLayout kLayout{kRuns};
-
-static_assert(valueFieldCount(kLayout) == 12);
-static_assert(zeroByteCount(kLayout) == 0);
-
 } // namespace
 
-void decodeEnergyAndSwTime(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kEnergyAndSwTimeLayout{kRuns};
 
-void encodeEnergyAndSwTime(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& energyAndSwTimeLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kEnergyAndSwTimeLayout) == 12);
+static_assert(zeroByteCount(kEnergyAndSwTimeLayout) == 0);
 
 } // namespace vexilon

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <stdexcept>
-#include <vector>
 
 namespace vexilon {
 namespace {
@@ -31,7 +30,7 @@ void add(Catalog& catalog, FieldId id, FieldDescription description) {
 // Every field is named by the table that holds it, from the labels of its own descriptors.
 Catalog buildCatalog() {
     Catalog catalog{};
-    for (const TableLayout* layout : tableLayouts()) {
+    for (const TableLayout* layout : kTableLayouts) {
         for (const TableRun& run : layout->runs) {
             if (run.role != RunRole::Value) {
                 continue;
@@ -47,19 +46,6 @@ Catalog buildCatalog() {
 }
 
 } // namespace
-
-std::span<const TableLayout* const> tableLayouts() {
-    static const std::vector<const TableLayout*> layouts = [] {
-        std::vector<const TableLayout*> list;
-        for (const StatTable& table : kStatTables) {
-            if (table.layout != nullptr) {
-                list.push_back(&table.layout());
-            }
-        }
-        return list;
-    }();
-    return layouts;
-}
 
 FieldDescription describeField(FieldId id) {
     if (!isFieldId(id)) {

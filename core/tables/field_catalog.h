@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/rom/field_id.h"
-#include "core/tables/table_layout.h"
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,9 +28,5 @@ struct FieldDescription {
 
 // The field's name as a sentence reads it, e.g. "Weapon damage, normal, L1".
 [[nodiscard]] std::string fieldName(FieldId id);
-
-// The layout of every stat table laid out in runs, in the order of kStatTables; the lightning
-// energy use has a layout of its own.
-[[nodiscard]] std::span<const TableLayout* const> tableLayouts();
 
 } // namespace vexilon

@@ -1,9 +1,9 @@
 #include "core/tables/field_storage.h"
 
 #include "core/rom/encoding.h"
-#include "core/tables/field_catalog.h"
 #include "core/tables/lightning_energy.h"
 #include "core/tables/table_layout.h"
+#include "core/tables/table_order.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -38,7 +38,7 @@ FieldStorage fieldStorage(FieldId id, const AnchorSet& anchors) {
         return lightningEnergyStorage(anchors);
     }
     FieldStorage storage{};
-    for (const TableLayout* layout : tableLayouts()) {
+    for (const TableLayout* layout : kTableLayouts) {
         for (const TableRun& run : layout->runs) {
             if (id < run.firstField || id >= run.firstField + run.fieldCount) {
                 continue;

@@ -1,6 +1,6 @@
 #include "core/tables/fire_limits.h"
 
-#include "core/tables/weapon_damage.h"
+#include "core/tables/field_labels.h"
 
 namespace vexilon {
 namespace {
@@ -23,23 +23,11 @@ constexpr std::array<TableRun, 3> kRuns{{
     {260, 11, PlainByte, autofire, 11, column(2)},
 }};
 
-constexpr TableLayout kLayout{kRuns};
-
-static_assert(valueFieldCount(kLayout) == 33);
-static_assert(zeroByteCount(kLayout) == 0);
-
 } // namespace
 
-void decodeFireLimits(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kFireLimitsLayout{kRuns};
 
-void encodeFireLimits(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& fireLimitsLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kFireLimitsLayout) == 33);
+static_assert(zeroByteCount(kFireLimitsLayout) == 0);
 
 } // namespace vexilon

@@ -1,5 +1,7 @@
 #include "core/tables/hit_table.h"
 
+#include "core/tables/field_labels.h"
+
 namespace vexilon {
 namespace {
 
@@ -17,23 +19,11 @@ constexpr std::array<TableRun, 3> kRuns{{
     {232, 6, DigitPairTensFirst, hit3, 0, row(2)},
 }};
 
-constexpr TableLayout kLayout{kRuns};
-
-static_assert(valueFieldCount(kLayout) == 18);
-static_assert(zeroByteCount(kLayout) == 0);
-
 } // namespace
 
-void decodeHitTable(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kHitTableLayout{kRuns};
 
-void encodeHitTable(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& hitTableLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kHitTableLayout) == 18);
+static_assert(zeroByteCount(kHitTableLayout) == 0);
 
 } // namespace vexilon

@@ -25,23 +25,11 @@ constexpr std::array<TableRun, 6> kRuns{{
 // The special tick speed is read before the energy tick speed.
 constexpr std::array<std::uint8_t, 2> kDecodeOrder{4, 0};
 
-constexpr TableLayout kLayout{kRuns, kDecodeOrder};
-
-static_assert(valueFieldCount(kLayout) == 2);
-static_assert(mirrorRunCount(kLayout) == 4);
-
 } // namespace
 
-void decodeTickSpeeds(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kTickSpeedsLayout{kRuns, kDecodeOrder};
 
-void encodeTickSpeeds(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& tickSpeedsLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kTickSpeedsLayout) == 2);
+static_assert(mirrorRunCount(kTickSpeedsLayout) == 4);
 
 } // namespace vexilon

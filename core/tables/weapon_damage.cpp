@@ -1,5 +1,7 @@
 #include "core/tables/weapon_damage.h"
 
+#include "core/tables/field_labels.h"
+
 namespace vexilon {
 namespace {
 
@@ -41,23 +43,11 @@ constexpr auto kEncodeOrder = [] {
     return order;
 }();
 
-constexpr TableLayout kLayout{kRuns, {}, kEncodeOrder};
-
-static_assert(valueFieldCount(kLayout) == 90);
-static_assert(zeroByteCount(kLayout) == 24);
-
 } // namespace
 
-void decodeWeaponDamage(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(kLayout, image, anchors, store);
-}
+constexpr TableLayout kWeaponDamageLayout{kRuns, {}, kEncodeOrder};
 
-void encodeWeaponDamage(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) {
-    encodeLayout(kLayout, store, anchors, writer);
-}
-
-const TableLayout& weaponDamageLayout() noexcept {
-    return kLayout;
-}
+static_assert(valueFieldCount(kWeaponDamageLayout) == 90);
+static_assert(zeroByteCount(kWeaponDamageLayout) == 24);
 
 } // namespace vexilon

@@ -44,8 +44,7 @@ std::uint8_t packedDigits(std::size_t index) {
 std::vector<TableUnderTest> makeTables() {
     return {
         {"tick speeds",
-         decodeTickSpeeds,
-         encodeTickSpeeds,
+         &kTickSpeedsLayout,
          {{energyTick0, 0, 1},
           {energyTick1, 0, 1},
           {energyTick2, 0, 1},
@@ -54,8 +53,7 @@ std::vector<TableUnderTest> makeTables() {
           {specialTick1, 0, 1}},
          {280, 279}},
         {"lightning energy",
-         decodeLightningEnergy,
-         encodeLightningEnergy,
+         nullptr,
          {{lightningEnergyUnits, 0, 1},
           {lightningEnergyUnits, -4, 1},
           {lightningEnergyUnits, -8, 1},
@@ -63,36 +61,30 @@ std::vector<TableUnderTest> makeTables() {
          {278},
          decimalDigit},
         {"weapon damage",
-         decodeWeaponDamage,
-         encodeWeaponDamage,
+         &kWeaponDamageLayout,
          {{lightningDamage, 0, 6}, {lightningBossDamage, 0, 6}, {weaponDamage, 0, 102}},
          fieldRange(58, 147)},
         {"armor damage",
-         decodeArmorDamage,
-         encodeArmorDamage,
+         &kArmorDamageLayout,
          {{armorDamage, 0, 60}},
          fieldRange(148, 207),
          packedDigits},
         {"energy and SW time",
-         decodeEnergyAndSwTime,
-         encodeEnergyAndSwTime,
+         &kEnergyAndSwTimeLayout,
          {{energyValues, 0, 18}, {swTimeLimit, 0, 18}},
          fieldRange(208, 219),
          decimalDigit},
         {"hit table",
-         decodeHitTable,
-         encodeHitTable,
+         &kHitTableLayout,
          {{hit1, 0, 12}, {hit2, 0, 12}, {hit3, 0, 12}},
          fieldRange(220, 237),
          decimalDigit},
         {"fire limits",
-         decodeFireLimits,
-         encodeFireLimits,
+         &kFireLimitsLayout,
          {{maxBullets, 0, 11}, {autofire, 0, 22}},
          fieldRange(238, 270)},
         {"enemy stats",
-         decodeEnemyStats,
-         encodeEnemyStats,
+         &kEnemyStatsLayout,
          {{enemyStats, 0, 10}, {enemyTimers, 0, 2}},
          fieldRange(271, 277),
          decimalDigit},
@@ -104,6 +96,24 @@ std::size_t offsetAt(const AnchorSet& anchors, Anchor anchor, int distance) {
 }
 
 } // namespace
+
+void TableUnderTest::decode(const RomImage& image, const AnchorSet& anchors,
+                            FieldStore& store) const {
+    if (layout == nullptr) {
+        decodeLightningEnergy(image, anchors, store);
+    } else {
+        decodeLayout(*layout, image, anchors, store);
+    }
+}
+
+void TableUnderTest::encode(const FieldStore& store, const AnchorSet& anchors,
+                            ByteWriter& writer) const {
+    if (layout == nullptr) {
+        encodeLightningEnergy(store, anchors, writer);
+    } else {
+        encodeLayout(*layout, store, anchors, writer);
+    }
+}
 
 const std::vector<TableUnderTest>& tablesUnderTest() {
     static const std::vector<TableUnderTest> tables = makeTables();

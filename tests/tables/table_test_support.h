@@ -6,6 +6,7 @@
 #include "core/rom/field_store.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/rom_revision.h"
+#include "core/tables/table_layout.h"
 #include "tests/support/rom_fixture.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,6 @@ void PrintTo(RomRevision revision, std::ostream* out);
 } // namespace vexilon
 
 namespace vexilon::testing {
-
-using DecodeFn = void (*)(const RomImage&, const AnchorSet&, FieldStore&);
-using EncodeFn = void (*)(const FieldStore&, const AnchorSet&, ByteWriter&);
 
 inline constexpr std::array<RomRevision, 2> kBothRevisions{RomRevision::RevisionA,
                                                            RomRevision::RevisionB};
@@ -51,13 +49,16 @@ struct Stretch {
 // order, and the fields its decoder sets, in order.
 struct TableUnderTest {
     std::string_view name;
-    DecodeFn decode;
-    EncodeFn encode;
+    // The table's runs; null for the lightning energy use, which has a layout of its own.
+    const TableLayout* layout;
     std::vector<Stretch> writes;
     std::vector<FieldId> decodedFields;
     // A byte that the table's fields read back unchanged, for the index-th byte it writes; null
     // when every byte value does.
     std::uint8_t (*canonicalByte)(std::size_t index) = nullptr;
+
+    void decode(const RomImage& image, const AnchorSet& anchors, FieldStore& store) const;
+    void encode(const FieldStore& store, const AnchorSet& anchors, ByteWriter& writer) const;
 };
 
 // The eight tables in the order the load flow decodes them.
