@@ -1,5 +1,7 @@
 #include "core/rom/field_store.h"
+#include "core/tables/field_catalog.h"
 #include "tests/ui/ui_test_helpers.h"
+#include "ui/control_layout.h"
 #include "ui/field_spin_box.h"
 #include "ui/main_window.h"
 #include "ui/window_placement.h"
@@ -14,138 +16,51 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexilon {
 namespace {
 
-enum class Kind { Label, PathField, Button, Field };
-
-struct ExpectedControl {
-    FieldId number;
-    Kind kind;
-    QRect geometry;
-    std::string text;
-};
-
-const std::string kColumnHeads =
-    "      L1            L2            L3             L4             L5"
-    "            L6";
-
-// Every control but the numeric fields, as the window must show them.
-const std::vector<ExpectedControl> kTextControls{
-    {2, Kind::Label, {10, 10, 300, 20}, "path to rom file"},
-    {3, Kind::PathField, {10, 30, 300, 20}, ""},
-    {4, Kind::Button, {315, 30, 50, 20}, "view"},
-    {281, Kind::Button, {420, 20, 80, 30}, "patch rom"},
-    {282, Kind::Button, {510, 20, 100, 30}, "export patch"},
-    {283, Kind::Button, {620, 20, 100, 30}, "export stats"},
-    {284, Kind::Button, {730, 20, 100, 30}, "import stats"},
-    {285, Kind::Button, {840, 20, 100, 30}, "compare with"},
-    {13, Kind::Label, {10, 80, 370, 20}, "Weapon damage:" + kColumnHeads},
-    {14, Kind::Label, {592, 80, 420, 20}, "Armor damage:" + kColumnHeads},
-    {15, Kind::Label, {592, 532, 420, 20}, "Energy values:" + kColumnHeads},
-    {16, Kind::Label, {592, 580, 420, 20}, "SW time limit:" + kColumnHeads},
-    {17, Kind::Label, {380, 70, 40, 32}, "max bullets"},
-    {18, Kind::Label, {430, 70, 40, 32}, "autofire max"},
-    {19, Kind::Label, {480, 70, 40, 32}, "autofire speed"},
-    {20,
-     Kind::Label,
-     {650, 628, 420, 20},
-     "en. pow       en. pig     en. cow   en.tank   time.barrel  time.alpha en.ex.tick"},
-    {21, Kind::Label, {10, 100, 100, 28}, "normal:"},
-    {22, Kind::Label, {10, 132, 60, 20}, "shotgun:"},
-    {23, Kind::Label, {10, 164, 60, 20}, "3-way shot:"},
-    {24, Kind::Label, {10, 196, 60, 20}, "auto:"},
-    {25, Kind::Label, {10, 228, 60, 20}, "rockets:"},
-    {26, Kind::Label, {10, 260, 70, 20}, "imp. shotgun:"},
-    {27, Kind::Label, {10, 292, 60, 20}, "cat laser:"},
-    {28, Kind::Label, {5, 324, 70, 20}, "normal (dual):"},
-    {29, Kind::Label, {5, 356, 60, 20}, "auto (dual):"},
-    {30, Kind::Label, {5, 388, 70, 20}, "rockets (dual):"},
-    {31, Kind::Label, {5, 420, 75, 20}, "cat laser (dual):"},
-    {32, Kind::Label, {10, 452, 60, 20}, "laser hold:"},
-    {33, Kind::Label, {0, 484, 90, 20}, "*laser hold (dual):"},
-    {34, Kind::Label, {10, 516, 60, 20}, "lightning:"},
-    {35, Kind::Label, {10, 542, 64, 32}, "lightning vs boss aircraft :"},
-    {36, Kind::Label, {580, 102, 70, 20}, "missions 1-5 :"},
-    {37, Kind::Label, {580, 134, 70, 20}, "missions 6-9 :"},
-    {38, Kind::Label, {570, 166, 75, 20}, "missions 10-13 :"},
-    {39, Kind::Label, {570, 198, 75, 20}, "missions 14-17 :"},
-    {40, Kind::Label, {570, 230, 75, 20}, "missions 18-21 :"},
-    {41, Kind::Label, {570, 262, 75, 20}, "missions 22-24 :"},
-    {42, Kind::Label, {570, 294, 75, 20}, "missions 22-24 :"},
-    {43, Kind::Label, {570, 326, 75, 20}, "missions 22-24 :"},
-    {44, Kind::Label, {564, 358, 86, 20}, "heavy dmg 1-16 :"},
-    {45, Kind::Label, {564, 390, 88, 20}, "heavy dmg 17-24:"},
-    {48, Kind::Label, {620, 422, 75, 20}, "hit 1 :"},
-    {49, Kind::Label, {620, 454, 75, 20}, "hit 2 :"},
-    {50, Kind::Label, {620, 486, 75, 20}, "hit 3 :"},
-    {55, Kind::Label, {416, 512, 60, 32}, "lightning energy use:"},
-    {56, Kind::Label, {416, 448, 60, 32}, "energy tick speed:"},
-    {57, Kind::Label, {416, 480, 60, 32}, "special tick speed:"},
-};
-
-// A row of numeric fields, left to right, 50 pixels apart.
-struct FieldRow {
-    std::vector<FieldId> fields;
-    int x;
-    int y;
-};
-
-[[nodiscard]] std::vector<FieldId> sixFrom(FieldId first) {
-    return {first, first + 1, first + 2, first + 3, first + 4, first + 5};
-}
-
-[[nodiscard]] std::vector<FieldRow> fieldRows() {
-    std::vector<FieldRow> rows;
-    for (int row = 0; row < 15; ++row) {
-        rows.push_back({sixFrom(58 + 6 * row), 80, 98 + 32 * row});
-    }
-    const FieldId rightFirsts[] = {148, 154, 160, 166, 172, 178, 184, 190, 196, 202, 220, 226, 232};
-    for (int row = 0; row < 13; ++row) {
-        rows.push_back({sixFrom(rightFirsts[row]), 650, 100 + 32 * row});
-    }
-    rows.push_back({sixFrom(208), 650, 548});
-    rows.push_back({sixFrom(214), 650, 596});
-    // The enemy row is not in number order: 273 is the rightmost box of the window.
-    rows.push_back({{271, 272, 274, 275, 276, 277, 273}, 650, 644});
-    for (int row = 0; row < 11; ++row) {
-        rows.push_back({{238 + row, 249 + row, 260 + row}, 380, 98 + 32 * row});
-    }
-    rows.push_back({{279}, 480, 452});
-    rows.push_back({{280}, 480, 484});
-    rows.push_back({{278}, 480, 516});
-    return rows;
-}
-
-[[nodiscard]] std::vector<ExpectedControl> expectedControls() {
-    std::vector<ExpectedControl> controls = kTextControls;
-    for (const FieldRow& row : fieldRows()) {
-        for (std::size_t i = 0; i < row.fields.size(); ++i) {
-            const int x = row.x + 50 * static_cast<int>(i);
-            controls.push_back({row.fields[i], Kind::Field, {x, row.y, 45, 20}, ""});
-        }
-    }
+// Every control the window builds, in creation order: the editor's layout, then the buttons that
+// share a mod and "compare with".
+[[nodiscard]] std::vector<ControlSpec> everyControl() {
+    std::vector<ControlSpec> controls(controlLayout().begin(), controlLayout().end());
+    controls.insert(controls.end(), shareButtons().begin(), shareButtons().end());
     return controls;
 }
 
-[[nodiscard]] std::optional<Kind> kindOf(const QWidget* widget) {
+[[nodiscard]] QRect placeOf(const ControlSpec& spec) {
+    return {spec.x, spec.y, spec.width, spec.height};
+}
+
+// A label left of the box that the box's middle row passes through, as a row's label stands.
+[[nodiscard]] bool standsLeftOf(const ControlSpec& label, const QRect& box) {
+    return label.x < box.x() && label.y <= box.center().y() &&
+           box.center().y() < label.y + label.height;
+}
+
+// A label above the box that shares some of its columns, as a heading or a column's head stands.
+[[nodiscard]] bool standsAbove(const ControlSpec& label, const QRect& box) {
+    return label.y < box.y() && label.x <= box.right() && box.x() < label.x + label.width;
+}
+
+[[nodiscard]] std::optional<ControlKind> kindOf(const QWidget* widget) {
     if (qobject_cast<const FieldSpinBox*>(widget) != nullptr) {
-        return Kind::Field;
+        return ControlKind::NumericField;
     }
     if (qobject_cast<const QLabel*>(widget) != nullptr) {
-        return Kind::Label;
+        return ControlKind::Label;
     }
     if (qobject_cast<const QPushButton*>(widget) != nullptr) {
-        return Kind::Button;
+        return ControlKind::PushButton;
     }
     if (qobject_cast<const QLineEdit*>(widget) != nullptr) {
-        return Kind::PathField;
+        return ControlKind::PathField;
     }
     return std::nullopt;
 }
@@ -180,25 +95,102 @@ struct FieldRow {
     return controls;
 }
 
-TEST(MainWindowLayout, EveryControlHasItsKindPlaceAndText) {
+TEST(MainWindowLayout, BuildsEveryControlOfTheLayoutWithItsKindPlaceAndText) {
     FieldStore store;
     const MainWindow window(store);
-    const std::vector<ExpectedControl> expected = expectedControls();
-    // The layout's 266 controls, the three buttons that share a mod and "compare with".
-    ASSERT_EQ(expected.size(), 270u);
-
-    for (const ExpectedControl& control : expected) {
-        SCOPED_TRACE("control " + std::to_string(control.number));
+    const std::vector<ControlSpec> controls = everyControl();
+    for (const ControlSpec& spec : controls) {
+        SCOPED_TRACE("control " + std::to_string(spec.number));
         const auto* widget =
-            window.findChild<QWidget*>(QStringLiteral("control%1").arg(control.number));
+            window.findChild<QWidget*>(QStringLiteral("control%1").arg(spec.number));
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget, window.control(control.number));
+        EXPECT_EQ(widget, window.control(spec.number));
         EXPECT_EQ(widget->parentWidget(), window.centralWidget());
-        EXPECT_EQ(kindOf(widget), control.kind);
-        EXPECT_EQ(widget->geometry(), control.geometry);
-        EXPECT_EQ(textOf(widget), control.text);
+        EXPECT_EQ(kindOf(widget), spec.kind);
+        EXPECT_EQ(widget->geometry(), placeOf(spec));
+        EXPECT_EQ(textOf(widget), spec.text);
     }
-    EXPECT_EQ(numberedControls(window).size(), expected.size());
+    EXPECT_EQ(numberedControls(window).size(), controls.size());
+}
+
+// The window finds each control by its number, so no two may share one.
+TEST(ControlLayout, NumbersEveryControlOnce) {
+    std::set<FieldId> numbers;
+    for (const ControlSpec& spec : everyControl()) {
+        EXPECT_TRUE(numbers.insert(spec.number).second) << spec.number;
+        EXPECT_GT(spec.number, 0);
+        EXPECT_LT(spec.number, kControlNumberLimit);
+    }
+    EXPECT_EQ(numbers.size(), kControlCount + shareButtons().size());
+}
+
+// Labels may reach past the window's edge or under a field; what the user types in or presses
+// may not.
+TEST(ControlLayout, FieldsButtonsAndThePathLieInsideTheWindowApart) {
+    const QRect client(0, 0, kClientWidth, kClientHeight);
+    std::vector<ControlSpec> placed;
+    for (const ControlSpec& spec : everyControl()) {
+        if (spec.kind == ControlKind::Label) {
+            continue;
+        }
+        SCOPED_TRACE("control " + std::to_string(spec.number));
+        EXPECT_TRUE(client.contains(placeOf(spec)));
+        if (spec.kind == ControlKind::NumericField) {
+            EXPECT_EQ(placeOf(spec).size(), QSize(kFieldBoxWidth, kFieldBoxHeight));
+        }
+        for (const ControlSpec& other : placed) {
+            EXPECT_FALSE(placeOf(spec).intersects(placeOf(other))) << "and " << other.number;
+        }
+        placed.push_back(spec);
+    }
+}
+
+// The labels that name a field in the catalog, and so in the tool's lines, stand where the user
+// looks for them: its row's label level with it on the left, its table's heading and its
+// column's own head, where the window has them, above it.
+TEST(ControlLayout, EveryFieldStandsByTheLabelsThatNameIt) {
+    std::vector<ControlSpec> labels;
+    std::vector<ControlSpec> fields;
+    for (const ControlSpec& spec : controlLayout()) {
+        (spec.kind == ControlKind::Label ? labels : fields).push_back(spec);
+    }
+    fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                [](const ControlSpec& spec) {
+                                    return spec.kind != ControlKind::NumericField;
+                                }),
+                 fields.end());
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(kFieldCount));
+
+    // Where some label says the text, one of those stands in its place beside the box.
+    const auto placedWhereShown = [&labels](const auto& says, const auto& stands) {
+        bool shown = false;
+        for (const ControlSpec& label : labels) {
+            if (says(label.text)) {
+                shown = true;
+                if (stands(label)) {
+                    return true;
+                }
+            }
+        }
+        return !shown;
+    };
+    for (const ControlSpec& field : fields) {
+        const FieldDescription name = describeField(field.number);
+        const QRect box = placeOf(field);
+        SCOPED_TRACE("field " + std::to_string(field.number) + ": " + fieldName(field.number));
+        if (!name.row.empty()) {
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const ControlSpec& label) {
+                return label.text == name.row && standsLeftOf(label, box);
+            }));
+        }
+        const std::string heading = std::string(name.table) + ":";
+        EXPECT_TRUE(
+            placedWhereShown([&](std::string_view text) { return text.starts_with(heading); },
+                             [&](const ControlSpec& label) { return standsAbove(label, box); }));
+        EXPECT_TRUE(placedWhereShown(
+            [&](std::string_view text) { return !name.column.empty() && text == name.column; },
+            [&](const ControlSpec& label) { return standsAbove(label, box); }));
+    }
 }
 
 TEST(MainWindowLayout, EachKindBehavesAsItsKind) {
@@ -207,7 +199,7 @@ TEST(MainWindowLayout, EachKindBehavesAsItsKind) {
     for (const QWidget* widget : numberedControls(window)) {
         SCOPED_TRACE(widget->objectName().toStdString());
         switch (kindOf(widget).value()) {
-        case Kind::Label: {
+        case ControlKind::Label: {
             const auto* label = qobject_cast<const QLabel*>(widget);
             EXPECT_TRUE(label->wordWrap());
             EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -215,18 +207,18 @@ TEST(MainWindowLayout, EachKindBehavesAsItsKind) {
             EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
             break;
         }
-        case Kind::PathField: {
+        case ControlKind::PathField: {
             const auto* path = qobject_cast<const QLineEdit*>(widget);
             EXPECT_TRUE(path->isReadOnly());
             EXPECT_TRUE(path->hasFrame());
             EXPECT_EQ(path->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
             break;
         }
-        case Kind::Button:
+        case ControlKind::PushButton:
             EXPECT_EQ(widget->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
             EXPECT_TRUE(widget->isEnabled());
             break;
-        case Kind::Field: {
+        case ControlKind::NumericField: {
             const auto* field = qobject_cast<const FieldSpinBox*>(widget);
             EXPECT_EQ(field->fieldId(), testing::controlNumberOf(widget));
             EXPECT_FALSE(field->isReadOnly());
