@@ -36,6 +36,13 @@ void setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request,
     }
 }
 
+bool askYesOrNo(QWidget* parent, const YesOrNo& asked) {
+    QMessageBox box(parent);
+    setUpYesOrNo(box, asked);
+    box.exec();
+    return answeredYes(box);
+}
+
 } // namespace
 
 void setUpRomFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
@@ -105,6 +112,24 @@ CloseChoice closeChoiceOf(const QMessageBox& box) {
     }
 }
 
+void setUpYesOrNo(QMessageBox& box, const YesOrNo& asked) {
+    box.setWindowTitle(asked.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(asked.text);
+    box.setInformativeText(asked.question);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowModality(Qt::WindowModal);
+    box.addButton(asked.yes, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(asked.no, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+}
+
+bool answeredYes(const QMessageBox& box) {
+    return box.clickedButton() != nullptr &&
+           box.buttonRole(box.clickedButton()) == QMessageBox::AcceptRole;
+}
+
 CloseChoice PlatformDialogs::askUnpatchedEdits(QWidget* parent, EditsAt when) {
     QMessageBox box(parent);
     setUpCloseQuestion(box, when);
@@ -113,19 +138,10 @@ CloseChoice PlatformDialogs::askUnpatchedEdits(QWidget* parent, EditsAt when) {
 }
 
 bool PlatformDialogs::askStopComparing(QWidget* parent, const QString& cleanName) {
-    QMessageBox box(parent);
-    box.setWindowTitle(QStringLiteral("compare with"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(toQString(comparedWithCleanText(cleanName.toStdString())));
-    box.setInformativeText(toQString(kStopComparingQuestion));
-    box.setIcon(QMessageBox::Question);
-    box.setWindowModality(Qt::WindowModal);
-    QPushButton* stop = box.addButton(QStringLiteral("&Stop comparing"), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(QStringLiteral("&Keep comparing"), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == stop;
+    return askYesOrNo(parent, {QStringLiteral("compare with"),
+                               toQString(comparedWithCleanText(cleanName.toStdString())),
+                               toQString(kStopComparingQuestion), QStringLiteral("&Stop comparing"),
+                               QStringLiteral("&Keep comparing")});
 }
 
 StoppedRewriteChoice PlatformDialogs::askStoppedRewrite(QWidget* parent, const QString& text) {
@@ -154,19 +170,8 @@ StoppedRewriteChoice PlatformDialogs::askStoppedRewrite(QWidget* parent, const Q
 
 bool PlatformDialogs::askTakeAcrossRevisions(QWidget* parent, const QString& refusal,
                                              const QString& question) {
-    QMessageBox box(parent);
-    box.setWindowTitle(QStringLiteral("import stats"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(refusal);
-    box.setInformativeText(question);
-    box.setIcon(QMessageBox::Question);
-    box.setWindowModality(Qt::WindowModal);
-    QPushButton* take = box.addButton(QStringLiteral("&Take its fields"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == take;
+    return askYesOrNo(parent, {QStringLiteral("import stats"), refusal, question,
+                               QStringLiteral("&Take its fields"), QStringLiteral("&Cancel")});
 }
 
 QString PlatformDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {

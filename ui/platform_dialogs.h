@@ -2,6 +2,8 @@
 
 #include "ui/dialogs.h"
 
+#include <QString>
+
 class QFileDialog;
 class QMessageBox;
 
@@ -23,6 +25,18 @@ void setUpSaveFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // answer and its access key, and Cancel on Escape.
 void setUpCloseQuestion(QMessageBox& box, EditsAt when);
 [[nodiscard]] CloseChoice closeChoiceOf(const QMessageBox& box);
+
+// A question with two answers: the statement, the question beneath it, and a button for each
+// answer, each with its access key; the answer that changes nothing is the default and Escape's.
+struct YesOrNo {
+    QString title;
+    QString text;
+    QString question;
+    QString yes;
+    QString no;
+};
+void setUpYesOrNo(QMessageBox& box, const YesOrNo& asked);
+[[nodiscard]] bool answeredYes(const QMessageBox& box);
 
 // A message box with a title, a text, no icon and one OK button, modal to its window; the
 // informative text, when there is one, under the text.

@@ -219,5 +219,36 @@ TEST(PlatformDialogs, TheCloseQuestionAnswersByItsKeysAndCancelsOnEscape) {
     }
 }
 
+// A question with two answers: yes only by its own button, no by its access key, by Escape and by
+// default, so that Return alone changes nothing.
+TEST(PlatformDialogs, AYesOrNoQuestionSaysYesOnlyByItsButton) {
+    const struct {
+        QKeySequence key;
+        bool yes;
+    } keys[] = {{QKeySequence(Qt::ALT | Qt::Key_S), true},
+                {QKeySequence(Qt::ALT | Qt::Key_K), false},
+                {QKeySequence(Qt::Key_Escape), false},
+                {QKeySequence(Qt::Key_Return), false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key.toString().toStdString());
+        QMessageBox box;
+        setUpYesOrNo(box, {QStringLiteral("compare with"),
+                           QStringLiteral("The fields are compared with the clean rom clean.nes."),
+                           QStringLiteral("Stop comparing?"), QStringLiteral("&Stop comparing"),
+                           QStringLiteral("&Keep comparing")});
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("compare with"));
+        EXPECT_EQ(box.informativeText(), QStringLiteral("Stop comparing?"));
+        EXPECT_EQ(box.buttons().size(), 2);
+        EXPECT_FALSE(answeredYes(box));
+        box.setWindowModality(Qt::NonModal);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        QTest::keySequence(QApplication::focusWidget(), k.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.clickedButton() != nullptr; }));
+        EXPECT_EQ(answeredYes(box), k.yes);
+    }
+}
+
 } // namespace
 } // namespace vexilon
