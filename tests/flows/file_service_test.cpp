@@ -354,6 +354,11 @@ TEST(MemoryFileService, BehavesAsTheFlowsExpectOfFiles) {
     EXPECT_FALSE(files.writeNewFile("/roms", kThree));
     files.remove("/roms/new.nes");
     EXPECT_FALSE(files.file("/roms/new.nes"));
+
+    // What the page takes back out is held no more.
+    EXPECT_EQ(files.take("/roms/three.nes"), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_FALSE(files.take("/roms/three.nes"));
+    EXPECT_FALSE(reading.readWhole());
 }
 
 } // namespace

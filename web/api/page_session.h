@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/files/web/page_file_service.h"
+#include "core/files/memory_files.h"
 #include "core/flows/failure.h"
 #include "core/flows/field_rewrites.h"
 #include "core/flows/load_flow.h"
@@ -102,7 +102,7 @@ private:
     [[nodiscard]] ActionResult taking(ActionResult result, const std::string& name);
     [[nodiscard]] std::string outputName(const char* ending) const;
 
-    PageFileService m_files;
+    MemoryFiles m_files;
     FieldStore m_store;
     RomState m_state;
     std::string m_romName;
