@@ -5,6 +5,7 @@
 #include "bench/paired_timing.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/patch_flow.h"
+#include "tests/support/host_flows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@ namespace {
 using namespace vexilon;
 using bench::BenchHost;
 using bench::PairedTiming;
+using vexilon::testing::viewRom;
 
 void check(bool done, const char* what) {
     if (!done) {

@@ -3,6 +3,7 @@
 #include "bench/bench_rom.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/patch_flow.h"
+#include "tests/support/host_flows.h"
 #include "tests/support/memory_file_service.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@ namespace {
 
 using namespace vexilon;
 using vexilon::testing::MemoryFileService;
+using vexilon::testing::viewRom;
 
 const std::string kRomPath = "/roms/game.nes";
 using bench::BenchHost;

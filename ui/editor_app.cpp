@@ -47,10 +47,6 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     });
     QObject::connect(m_window.patchButton(), &QPushButton::clicked, &m_window, [this] { patch(); });
 
-    m_host.onFieldsLoaded([this] {
-        m_edits.takeLoaded();
-        remarkAll();
-    });
     m_host.onFieldsPatched([this](const CommittedPatch& patch) {
         m_patched = true;
         m_rewritten = patch.rewritten;
@@ -85,35 +81,61 @@ void EditorApp::openPath(const QString& path) {
     });
 }
 
-void EditorApp::view(const std::string& chosen) {
+void EditorApp::view(const std::string& given) {
     m_host.startAction();
-    // A copy of an image shares its bytes.
-    const std::optional<RomImage> held = m_state.image;
-    const FileIdentity heldIdentity = m_state.identity;
+    std::string chosen = given;
     if (chosen.empty()) {
-        viewRom(m_host, m_store, m_state, *m_files);
-    } else {
-        viewRomAt(m_host, m_store, m_state, *m_files, chosen);
-    }
-    const QString ended = endComparisonOfOtherRevision();
-    if (const QString name = fileNameOf(chosen.empty() ? m_host.lastChoice() : chosen);
-        !name.isEmpty()) {
-        report(QString::fromStdString(
-                   m_host.lastMessage().empty()
-                       ? valuesLoadedText(name.toStdString())
-                       : failedOnFileText(m_host.lastMessage(), name.toStdString())) +
-               ended);
-    }
-    // The path field showed the chosen file while it loaded. When nothing was loaded from it, the
-    // fields still hold the values of the last file loaded: the path field names that one again,
-    // and the image is its content again, so that "patch rom" and "export patch" go on with it.
-    if (m_host.pathText() != m_state.selectedPath) {
-        m_host.setPathText(m_state.selectedPath);
-        if (m_state.image) {
-            m_state.image = held;
-            m_state.identity = heldIdentity;
+        const std::string shown = m_host.pathText();
+        chosen = m_host.chooseRomFile(std::string(kChooseRomTitle),
+                                      shown.empty() ? m_host.programFolder() : shown,
+                                      std::string(kChooseRomFilter), 0);
+        if (chosen.empty()) {
+            return;
         }
     }
+    // The path field shows the chosen file while it loads.
+    m_host.setPathText(chosen);
+    const std::string name = fileNameOf(chosen).toStdString();
+    Outcome<LoadedRom> loaded = loadRom(*m_files, chosen);
+    std::string told;
+    if (!loaded && loaded.error().fault == Fault::RewriteStopped) {
+        const StoppedRewriteChoice choice = m_host.askStoppedRewrite(textOf(loaded.error()));
+        if (choice == StoppedRewriteChoice::Cancel) {
+            m_host.setPathText(m_state.selectedPath);
+            return;
+        }
+        const Outcome<std::string> settled = settleStoppedRewrite(*m_files, chosen, choice);
+        if (!settled) {
+            m_host.showFailureMessage(settled.error());
+            report(QString::fromStdString(failedOnFileText(textWithReason(settled.error()), name)));
+            m_host.setPathText(m_state.selectedPath);
+            return;
+        }
+        if (choice == StoppedRewriteChoice::Restore) {
+            told = std::string(messages::kRomRestored.text) + *settled;
+            m_host.showMessage(std::string(messages::kRomRestored.title), told);
+        }
+        loaded = loadRom(*m_files, chosen);
+    }
+    std::optional<Failure> failure;
+    if (!loaded) {
+        failure = namingRomFile(loaded.error(), chosen);
+        m_host.showFailureMessage(*failure);
+    }
+    if (takeLoad(m_state, m_store, std::move(loaded))) {
+        m_edits.takeLoaded();
+        remarkAll();
+    }
+    const QString ended = endComparisonOfOtherRevision();
+    if (failure) {
+        told = failedOnFileText(textWithReason(*failure), name);
+    } else {
+        told = (told.empty() ? std::string() : told + ", ") + valuesLoadedText(name);
+    }
+    report(QString::fromStdString(told) + ended);
+    // When nothing was loaded from the chosen file, the fields still hold the values of the last
+    // file loaded: the path field names that one again.
+    m_host.setPathText(m_state.selectedPath);
 }
 
 EditorApp::EditorApp() : EditorApp(std::make_unique<PlatformDialogs>()) {}

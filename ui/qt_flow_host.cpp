@@ -55,12 +55,6 @@ void QtFlowHost::setPatchEnabled(bool enabled) {
     m_window.patchButton()->setEnabled(enabled);
 }
 
-void QtFlowHost::fieldsLoaded() {
-    if (m_loaded) {
-        m_loaded();
-    }
-}
-
 void QtFlowHost::fieldsPatched(const CommittedPatch& patch) {
     if (m_patched) {
         m_patched(patch);

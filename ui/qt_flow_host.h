@@ -25,7 +25,6 @@ public:
     void showFailureMessage(const Failure& failure) override;
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
-    void fieldsLoaded() override;
     void fieldsPatched(const CommittedPatch& patch) override;
 
     // What an action told the user and which file it chose, for the status line: both are
@@ -38,7 +37,6 @@ public:
     [[nodiscard]] const std::string& lastChoice() const noexcept { return m_lastChoice; }
 
     // What the window does when the flows say so.
-    void onFieldsLoaded(std::function<void()> callback) { m_loaded = std::move(callback); }
     void onFieldsPatched(std::function<void(const CommittedPatch&)> callback) {
         m_patched = std::move(callback);
     }
@@ -48,7 +46,6 @@ private:
     Dialogs& m_dialogs;
     std::string m_lastMessage;
     std::string m_lastChoice;
-    std::function<void()> m_loaded;
     std::function<void(const CommittedPatch&)> m_patched;
 };
 

@@ -31,35 +31,6 @@ Unexpected<Failure> notHeld(FileService& files, const std::string& path, std::st
     return failed(Fault::CantOpenRom, std::move(reason));
 }
 
-// Asks what becomes of a file that an earlier patch left half rewritten, and does it; true when
-// the load goes on.
-bool settleStoppedRewrite(FlowHost& host, FileService& files, const std::string& path,
-                          const Failure& stopped) {
-    switch (host.askStoppedRewrite(textOf(stopped))) {
-    case StoppedRewriteChoice::Restore: {
-        const Outcome<std::string> restored = restoreRom(files, path);
-        if (!restored) {
-            showFailure(host, restored.error());
-            return false;
-        }
-        host.showMessage(std::string(messages::kRomRestored.title),
-                         std::string(messages::kRomRestored.text) + *restored);
-        return true;
-    }
-    case StoppedRewriteChoice::KeepAsItIs: {
-        const Outcome<void> kept = keepAsItIs(files, path);
-        if (!kept) {
-            showFailure(host, kept.error());
-            return false;
-        }
-        return true;
-    }
-    case StoppedRewriteChoice::Cancel:
-        break;
-    }
-    return false;
-}
-
 } // namespace
 
 Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path, RomHold hold) {
@@ -96,14 +67,6 @@ Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path, RomHol
     return ReadRom{std::move(*file), std::move(*image)};
 }
 
-Outcome<RomImage> readRom(FileService& files, const std::string& path) {
-    Outcome<ReadRom> read = readRomHeld(files, path, RomHold::Shared);
-    if (!read) {
-        return Unexpected(std::move(read).error());
-    }
-    return std::move(read->image);
-}
-
 Outcome<const AnchorSet*> recogniseImage(const RomImage& image) {
     if (Outcome<void> sized = checkSize(static_cast<std::int64_t>(image.size())); !sized) {
         return Unexpected(std::move(sized).error());
@@ -136,11 +99,54 @@ Outcome<LoadedRom> loadImage(RomImage image) {
 }
 
 Outcome<LoadedRom> loadRom(FileService& files, const std::string& path) {
-    Outcome<RomImage> read = readRom(files, path);
+    Outcome<ReadRom> read = readRomHeld(files, path, RomHold::Shared);
     if (!read) {
         return Unexpected(std::move(read).error());
     }
-    return loadImage(std::move(*read));
+    const FileIdentity identity = read->file->identity();
+    // No message is ever up while the file is held.
+    read->file.reset();
+    Outcome<LoadedRom> loaded = loadImage(std::move(read->image));
+    if (loaded) {
+        loaded->path = path;
+        loaded->identity = identity;
+    }
+    return loaded;
+}
+
+bool takeLoad(RomState& state, FieldStore& store, Outcome<LoadedRom> loaded) {
+    if (loaded) {
+        state.image = std::move(loaded->image);
+        state.selected = loaded->anchors;
+        state.selectedPath = std::move(loaded->path);
+        state.identity = loaded->identity;
+    } else if (loaded.error().fault == Fault::CantAllocate) {
+        // The earlier image goes, so that the memory it held is free again.
+        state.image.reset();
+        return false;
+    } else if (loaded.error().fault != Fault::RomFileEmpty || !state.image ||
+               state.selected == nullptr) {
+        return false;
+    }
+    // An empty file goes on with the image held from the last load and brings back its values.
+    decodeAllTables(*state.image, *state.selected, store);
+    return true;
+}
+
+Outcome<std::string> settleStoppedRewrite(FileService& files, const std::string& path,
+                                          StoppedRewriteChoice choice) {
+    switch (choice) {
+    case StoppedRewriteChoice::Restore:
+        return restoreRom(files, path);
+    case StoppedRewriteChoice::KeepAsItIs:
+        if (Outcome<void> kept = keepAsItIs(files, path); !kept) {
+            return Unexpected(std::move(kept).error());
+        }
+        return std::string();
+    case StoppedRewriteChoice::Cancel:
+        break;
+    }
+    return failed(Fault::RewriteStopped);
 }
 
 Outcome<HeldRom> holdRom(FileService& files, const std::string& path) {
@@ -153,65 +159,6 @@ Outcome<HeldRom> holdRom(FileService& files, const std::string& path) {
         return Unexpected(std::move(loaded).error());
     }
     return HeldRom{std::move(read->file), std::move(*loaded)};
-}
-
-void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
-    std::string defaultPath = host.pathText();
-    if (defaultPath.empty()) {
-        defaultPath = host.programFolder();
-    }
-    const std::string chosen = host.chooseRomFile(std::string(kChooseRomTitle), defaultPath,
-                                                  std::string(kChooseRomFilter), 0);
-    if (!chosen.empty()) {
-        viewRomAt(host, store, state, files, chosen);
-    }
-}
-
-void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
-               const std::string& chosen) {
-    host.setPathText(chosen);
-
-    // Only a complete read replaces the held image, so a failed one leaves the last load
-    // standing; no message box is ever up while the file is held.
-    Outcome<ReadRom> read = readRomHeld(files, chosen, RomHold::Shared);
-    if (!read && read.error().fault == Fault::RewriteStopped) {
-        if (!settleStoppedRewrite(host, files, chosen, read.error())) {
-            return;
-        }
-        read = readRomHeld(files, chosen, RomHold::Shared);
-    }
-    const bool fresh = read.has_value();
-    if (fresh) {
-        state.image = std::move(read->image);
-        state.identity = read->file->identity();
-        read->file.reset();
-    } else {
-        const Failure& failure = read.error();
-        if (failure.fault == Fault::CantAllocate) {
-            // The earlier image goes, so that the memory it held is free again.
-            state.image.reset();
-        }
-        showFailure(host, failure);
-        // An empty file goes on with the image held from the last load, if any, and brings back
-        // its values.
-        if (failure.fault != Fault::RomFileEmpty || !state.image) {
-            return;
-        }
-    }
-
-    const Outcome<const AnchorSet*> anchors = recogniseImage(*state.image);
-    if (!anchors) {
-        showFailure(host, namingRomFile(anchors.error(), chosen));
-        return;
-    }
-    state.selected = *anchors;
-    if (fresh) {
-        state.selectedPath = chosen;
-    }
-    // After an empty file the held image is the one the last recognising load read, so the
-    // selection already names that load's path and keeps it.
-    decodeAllTables(*state.image, *state.selected, store);
-    host.fieldsLoaded();
 }
 
 } // namespace vexilon

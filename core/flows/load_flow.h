@@ -13,11 +13,14 @@
 
 namespace vexilon {
 
-// A ROM of a known revision: its image, that revision's anchors and every field's text.
+// A ROM of a known revision: its image, that revision's anchors and every field's text, and the
+// file it was read from with that file's identity then (empty for an image read already).
 struct LoadedRom {
     RomImage image;
     const AnchorSet* anchors;
     FieldStore fields;
+    std::string path{};
+    FileIdentity identity{};
 
     [[nodiscard]] RomRevision revision() const noexcept { return anchors->revision; }
 };
@@ -39,9 +42,6 @@ struct ReadRom {
 [[nodiscard]] Outcome<ReadRom> readRomHeld(FileService& files, const std::string& path,
                                            RomHold hold);
 
-// The same, shared; the file is closed again before this returns.
-[[nodiscard]] Outcome<RomImage> readRom(FileService& files, const std::string& path);
-
 // The anchors of the image's revision. Fails with RomFileEmpty, RomTooLarge, UnknownRom, whose
 // reason says why the image is of neither revision, or RomTruncated.
 [[nodiscard]] Outcome<const AnchorSet*> recogniseImage(const RomImage& image);
@@ -53,8 +53,21 @@ struct ReadRom {
 // recogniseImage, then every field read from the image.
 [[nodiscard]] Outcome<LoadedRom> loadImage(RomImage image);
 
-// readRom, then loadImage.
+// The load of every front end ("view", the tool's commands, the page): readRom, then loadImage,
+// with the file's path and identity.
 [[nodiscard]] Outcome<LoadedRom> loadRom(FileService& files, const std::string& path);
+
+// What a view's outcome leaves a front end holding. A ROM that loaded becomes the state, and its
+// fields are set in the store in the order every load sets them; after an empty file the store is
+// set again from the image held already, if any; a memory shortage releases the held image. Any
+// other failure leaves the state and the store as they were. True when the store was set.
+bool takeLoad(RomState& state, FieldStore& store, Outcome<LoadedRom> loaded);
+
+// What the user's answer to a ROM that an earlier patch left half rewritten does, before the load
+// is tried again: Restore puts the backup back and gives its path, KeepAsItIs leaves the file as it
+// is and gives the empty text. Cancel is no answer to carry out: the front end loads nothing.
+[[nodiscard]] Outcome<std::string> settleStoppedRewrite(FileService& files, const std::string& path,
+                                                        StoppedRewriteChoice choice);
 
 // A ROM loaded from a file that stays open, held alone, until this is dropped, so that a patch
 // writes into the very file it was loaded from and reads it no second time.
@@ -65,12 +78,5 @@ struct HeldRom {
 
 // readRomHeld alone, then loadImage.
 [[nodiscard]] Outcome<HeldRom> holdRom(FileService& files, const std::string& path);
-
-// The "view" action: choose a file, read it whole, recognise its revision and fill every field.
-void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);
-
-// The same for a file chosen already, as a dropped file or the path given at start-up name it.
-void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
-               const std::string& path);
 
 } // namespace vexilon

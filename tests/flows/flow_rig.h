@@ -6,6 +6,7 @@
 #include "core/flows/patch_flow.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
+#include "tests/support/host_flows.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/scripted_flow_host.h"

@@ -77,7 +77,8 @@ TEST(LoadFlow, SetsEveryFieldOnceTicksAndLightningFirst) {
 }
 
 // What a second "view" leaves behind, after a first one loaded a revision A file and the user
-// edited field 58.
+// edited field 58. A file of neither revision leaves the earlier image, the one its selection
+// belongs to, so that a patch goes on with what the fields came from.
 enum class ImageAfter { Earlier, Chosen, None };
 
 struct LoadCase {
@@ -131,17 +132,17 @@ const LoadCase kLoadCases[] = {
      [](FlowRig& rig, FaultyFileService&) {
          return rig.put("other.nes", RomFixture(RomRevision::Unrecognised, 130000, 0x60).bytes());
      },
-     messageOf(Fault::UnknownRom), ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::UnknownRom), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"revision A one byte short",
      [](FlowRig& rig, FaultyFileService&) {
          return rig.put("short.nes", resized(distinctRom(RomRevision::RevisionA).bytes(), 125806));
      },
-     messageOf(Fault::RomTruncated), ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::RomTruncated), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"revision B one byte short",
      [](FlowRig& rig, FaultyFileService&) {
          return rig.put("short.nes", resized(distinctRom(RomRevision::RevisionB).bytes(), 125809));
      },
-     messageOf(Fault::RomTruncated), ImageAfter::Chosen, &kAnchorsRevisionA, false, "edited"},
+     messageOf(Fault::RomTruncated), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},
     {"one byte over 64 MiB",
      [](FlowRig& rig, FaultyFileService&) { return hugeFile(rig, 64 * 1024 * 1024 + 1); },
      messageOf(Fault::RomTooLarge), ImageAfter::Earlier, &kAnchorsRevisionA, false, "edited"},

@@ -12,6 +12,7 @@
 #include "core/rom/rom_revision.h"
 #include "core/tables/field_storage.h"
 #include "tests/fuzz/fuzz_require.h"
+#include "tests/support/host_flows.h"
 #include "tests/support/memory_file_service.h"
 #include "tests/support/scripted_flow_host.h"
 
@@ -28,6 +29,7 @@ using fuzz::require;
 using testing::MemoryFileService;
 using testing::ScriptedFlowHost;
 using testing::ShownMessage;
+using testing::viewRom;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "core/flows/load_flow.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/memory/allocation_counter.h"
+#include "tests/support/host_flows.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace vexilon {
 namespace {
 
 using testing::TempDir;
+using testing::viewRom;
 
 // Large enough that the ROM's copies outweigh everything else an action allocates, and within
 // the 16 MiB that an IPS patch can address.

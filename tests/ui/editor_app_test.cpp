@@ -3,6 +3,7 @@
 #include "core/flows/load_flow.h"
 #include "core/flows/patch_flow.h"
 #include "core/rom/field_value.h"
+#include "tests/support/host_flows.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/scripted_flow_host.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +38,7 @@ namespace {
 
 using testing::RecordedMessage;
 using testing::RomFixture;
+using testing::viewRom;
 
 const QString kChooseTitle = QStringLiteral("set path to Vexilon Nes rom file");
 const QStringList kNameFilters{QStringLiteral("rom file (*.nes)")};

@@ -102,17 +102,15 @@ ActionResult PageSession::load(const std::string& name, std::vector<std::uint8_t
     if (!m_state.selectedPath.empty() && m_state.selectedPath != path) {
         m_files.remove(m_state.selectedPath);
     }
-    m_store = rom->fields;
-    m_state.image = std::move(rom->image);
-    m_state.selected = rom->anchors;
-    m_state.selectedPath = path;
+    const RomRevision revision = rom->revision();
+    takeLoad(m_state, m_store, std::move(rom));
     m_romName = name;
     takeLoaded();
     m_history.clear();
     m_done = 0;
     // The clean ROM of one revision says nothing of a ROM of the other.
     std::string ended;
-    if (m_clean && m_clean->revision() != rom->revision()) {
+    if (m_clean && m_clean->revision() != revision) {
         ended = comparisonEndedText(m_cleanName, revisionName(m_clean->revision()));
         stopComparing();
     }

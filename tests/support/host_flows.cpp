@@ -1,0 +1,50 @@
+#include "tests/support/host_flows.h"
+
+#include "core/flows/load_flow.h"
+#include "core/flows/messages.h"
+
+#include <utility>
+
+namespace vexilon::testing {
+
+void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
+    std::string defaultPath = host.pathText();
+    if (defaultPath.empty()) {
+        defaultPath = host.programFolder();
+    }
+    const std::string chosen = host.chooseRomFile(std::string(kChooseRomTitle), defaultPath,
+                                                  std::string(kChooseRomFilter), 0);
+    if (!chosen.empty()) {
+        viewRomAt(host, store, state, files, chosen);
+    }
+}
+
+void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
+               const std::string& path) {
+    host.setPathText(path);
+    Outcome<LoadedRom> loaded = loadRom(files, path);
+    if (!loaded && loaded.error().fault == Fault::RewriteStopped) {
+        const StoppedRewriteChoice choice = host.askStoppedRewrite(textOf(loaded.error()));
+        if (choice == StoppedRewriteChoice::Cancel) {
+            return;
+        }
+        const Outcome<std::string> settled = settleStoppedRewrite(files, path, choice);
+        if (!settled) {
+            host.showFailureMessage(settled.error());
+            return;
+        }
+        if (choice == StoppedRewriteChoice::Restore) {
+            host.showMessage(std::string(messages::kRomRestored.title),
+                             std::string(messages::kRomRestored.text) + *settled);
+        }
+        loaded = loadRom(files, path);
+    }
+    if (!loaded) {
+        host.showFailureMessage(namingRomFile(loaded.error(), path));
+    }
+    if (takeLoad(state, store, std::move(loaded))) {
+        host.fieldsLoaded();
+    }
+}
+
+} // namespace vexilon::testing

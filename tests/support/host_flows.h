@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/files/file_service.h"
+#include "core/flows/flow_host.h"
+#include "core/flows/rom_state.h"
+#include "core/rom/field_store.h"
+
+#include <string>
+
+namespace vexilon::testing {
+
+// The "view" of a front end without a window, as the window runs it: the file dialog through the
+// host, the core's load, and its failure shown through the host.
+void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files);
+
+// The same for a file chosen already, as a dropped file or the path given at start-up name it;
+// the path field is left naming the chosen file.
+void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
+               const std::string& path);
+
+} // namespace vexilon::testing
