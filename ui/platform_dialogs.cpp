@@ -1,5 +1,6 @@
 #include "ui/platform_dialogs.h"
 
+#include "core/flows/action_names.h"
 #include "core/flows/messages.h"
 #include "core/flows/question_words.h"
 #include "ui/qt_string.h"
@@ -83,17 +84,16 @@ void setUpMessageBox(QMessageBox& box, const QString& title, const QString& text
 }
 
 void setUpCloseQuestion(QMessageBox& box, EditsAt when) {
-    box.setWindowTitle(QStringLiteral("Vexilon stats editor"));
+    box.setWindowTitle(toQString(actions::kEditorTitle));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("Some fields hold edits that are not patched into the rom file."));
-    box.setInformativeText(when == EditsAt::Closing
-                               ? QStringLiteral("Patch them into the file before closing?")
-                               : QStringLiteral("Patch them into the file before loading a rom?"));
+    box.setText(toQString(kUnpatchedEditsText));
+    box.setInformativeText(toQString(when == EditsAt::Closing ? kPatchBeforeClosingQuestion
+                                                              : kPatchBeforeLoadingQuestion));
     box.setIcon(QMessageBox::Question);
     box.setWindowModality(Qt::WindowModal);
-    box.addButton(QStringLiteral("&Patch"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.addButton(u'&' + toQString(kPatchAnswer), QMessageBox::AcceptRole);
+    box.addButton(u'&' + toQString(kDiscardAnswer), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(toQString(kCancelAnswer), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
 }

@@ -12,8 +12,16 @@ namespace vexilon {
 [[nodiscard]] std::string comparedWithCleanText(std::string_view cleanName);
 inline constexpr std::string_view kStopComparingQuestion = "Stop comparing?";
 
-// Before a view replaces fields that hold edits: "2 fields edited, not patched into game.nes."
-[[nodiscard]] std::string unpatchedIntoText(int unpatched, std::string_view romName);
-inline constexpr std::string_view kDiscardEditsQuestion = "Discard the edits?";
+// Before a load replaces fields that hold edits, or closing loses them: the statement, the
+// question for each, and the three answers.
+inline constexpr std::string_view kUnpatchedEditsText =
+    "Some fields hold edits that are not patched into the rom file.";
+inline constexpr std::string_view kPatchBeforeClosingQuestion =
+    "Patch them into the file before closing?";
+inline constexpr std::string_view kPatchBeforeLoadingQuestion =
+    "Patch them into the file before loading a rom?";
+inline constexpr std::string_view kPatchAnswer = "Patch";
+inline constexpr std::string_view kDiscardAnswer = "Discard";
+inline constexpr std::string_view kCancelAnswer = "Cancel";
 
 } // namespace vexilon

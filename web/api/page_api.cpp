@@ -4,6 +4,7 @@
 
 #include "core/flows/action_names.h"
 #include "core/flows/messages.h"
+#include "core/flows/question_words.h"
 #include "core/tables/field_sections.h"
 
 #include <emscripten/emscripten.h>
@@ -72,7 +73,6 @@ ordered_json view() {
             {"comparing", page.comparing()},
             {"stopQuestion", page.stopComparingQuestion()},
             {"unpatched", page.unpatchedCount()},
-            {"discardQuestion", page.discardQuestion()},
             {"fields", std::move(fields)}};
 }
 
@@ -119,6 +119,13 @@ EMSCRIPTEN_KEEPALIVE const char* vx_layout() {
         {{"title", actions::kEditorTitle},
          {"tintsHelp", actions::kTintsHelp},
          {"messages", {{"cantWriteRom", {{"title", cantWrite.title}, {"text", cantWrite.text}}}}},
+         {"replaceQuestion",
+          {{"title", actions::kEditorTitle},
+           {"text", vexilon::kUnpatchedEditsText},
+           {"question", vexilon::kPatchBeforeLoadingQuestion},
+           {"patch", vexilon::kPatchAnswer},
+           {"discard", vexilon::kDiscardAnswer},
+           {"cancel", vexilon::kCancelAnswer}}},
          {"actions",
           {{"view", actions::kView},
            {"patchRom", actions::kPatchRom},

@@ -383,11 +383,6 @@ int PageSession::unpatchedCount() const {
     return count;
 }
 
-std::string PageSession::discardQuestion() const {
-    return unpatchedIntoText(unpatchedCount(), m_romName) + "\n" +
-           std::string(kDiscardEditsQuestion);
-}
-
 std::string PageSession::stopComparingQuestion() const {
     return comparedWithCleanText(m_cleanName) + "\n" + std::string(kStopComparingQuestion);
 }

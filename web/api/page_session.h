@@ -68,8 +68,6 @@ public:
     [[nodiscard]] std::string toolTipOf(FieldId id) const;
     [[nodiscard]] std::string statusText() const;
     [[nodiscard]] int unpatchedCount() const;
-    // What "view" asks before another ROM replaces edits that are not patched.
-    [[nodiscard]] std::string discardQuestion() const;
     // What "compare with" asks while a clean ROM is compared with.
     [[nodiscard]] std::string stopComparingQuestion() const;
     [[nodiscard]] bool canUndo() const noexcept { return m_done > 0; }

@@ -62,6 +62,41 @@ function fieldTable(section, inputs) {
     return table;
 }
 
+// The question before a load replaces edits that are not patched, with the window's words and
+// answers: Patch, Discard or Cancel, each a button; Cancel is the default, as Escape is. Alt and
+// the underlined first letter of Patch or Discard answer as in the window.
+function askBeforeReplacing(words) {
+    const dialog = byId('replace');
+    byId('replace-title').textContent = words.title;
+    byId('replace-text').textContent = words.text;
+    byId('replace-question').textContent = words.question;
+    const keys = new Map();
+    for (const answer of dialog.querySelectorAll('button')) {
+        const text = words[answer.value];
+        answer.onclick = () => dialog.close(answer.value);
+        if (!answer.hasAttribute('aria-keyshortcuts')) {
+            answer.textContent = text;
+            continue;
+        }
+        const key = document.createElement('u');
+        key.textContent = text[0];
+        answer.replaceChildren(key, text.slice(1));
+        keys.set(text[0].toLowerCase(), answer.value);
+    }
+    dialog.onkeydown = (event) => {
+        const answer = event.altKey ? keys.get(event.key.toLowerCase()) : undefined;
+        if (answer) {
+            event.preventDefault();
+            dialog.close(answer);
+        }
+    };
+    return new Promise((resolve) => {
+        dialog.returnValue = '';
+        dialog.addEventListener('close', () => resolve(dialog.returnValue || 'cancel'), { once: true });
+        dialog.showModal();
+    });
+}
+
 function showMessage(message) {
     const box = byId('message');
     box.hidden = !message;
@@ -121,8 +156,11 @@ async function main() {
     };
     const fileBytes = async (file) => new Uint8Array(await file.arrayBuffer());
     const load = async (file, handle) => {
-        if (view.unpatched > 0 && !window.confirm(view.discardQuestion)) {
-            return;
+        if (view.unpatched > 0) {
+            const answer = await askBeforeReplacing(layout.replaceQuestion);
+            if (answer === 'cancel' || (answer === 'patch' && !(await patchRom()))) {
+                return;
+            }
         }
         const answer = answered(core.load(file.name, await fileBytes(file)));
         if (!answer.message) {
@@ -161,12 +199,13 @@ async function main() {
             download(answer.outputName, answer.output);
         }
     };
-    // Written back into the opened file, the patch is told once the file holds it.
+    // Written back into the opened file, the patch is told once the file holds it. True once the
+    // patched ROM is in the file or offered as a download.
     const patchRom = async () => {
         const answer = core.patch();
         if (!answer.output || !canWriteBack()) {
             offer(answered(answer));
-            return;
+            return Boolean(answer.output);
         }
         let written = false;
         try {
@@ -179,6 +218,7 @@ async function main() {
             showMessage(layout.messages.cantWriteRom);
             download(answer.outputName, answer.output);
         }
+        return written;
     };
     const patchKind = choice('patch-kind', [['ips', 'IPS'], ['bps', 'BPS']]);
     const statsFormat = choice('stats-format', [['json', 'JSON'], ['csv', 'CSV']]);
@@ -278,6 +318,10 @@ async function main() {
         e: exportPatch,
     };
     document.addEventListener('keydown', (event) => {
+        // While the question is asked, only its answers are taken.
+        if (byId('replace').open) {
+            return;
+        }
         const action = (event.ctrlKey || event.metaKey) && !event.altKey ? keys[event.key] : undefined;
         if (action) {
             event.preventDefault();

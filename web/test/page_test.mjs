@@ -388,28 +388,68 @@ describe('the Content-Security-Policy', () => {
 });
 
 describe('edits that are not patched', () => {
-    it('are discarded by another view only when the user says so', async () => {
+    // Another ROM chosen while edits are not patched: the page asks before it loads.
+    async function chooseRomAndWait(page, file) {
+        await (await page.$('#rom-file')).uploadFile(file);
+        await page.waitForSelector('#replace[open]');
+    }
+    async function answerAndWait(page, press) {
+        await press();
+        await page.waitForSelector('#replace:not([open])');
+    }
+
+    it('are patched, discarded or kept before another view as the user answers the window\'s question', async () => {
         const { page } = await openPage(`${server.origin}/`);
-        await loadRom(page, path.join(fixtures, 'rom-a.nes'));
+        const romA = path.join(fixtures, 'rom-a.nes');
+        const romB = path.join(fixtures, 'rom-b.nes');
+        await loadRom(page, romA);
         await typeInto(page, 58, '99');
-        const answers = [false, true];
-        const asked = [];
-        page.on('dialog', async (dialog) => {
-            asked.push(dialog.message());
-            await (answers.shift() ? dialog.accept() : dialog.dismiss());
+
+        await chooseRomAndWait(page, romB);
+        assert.deepEqual(await page.$eval('#replace', (dialog) =>
+            [...dialog.querySelectorAll('h2, p, button')].map((element) => element.textContent)), [
+            'Vexilon stats editor',
+            'Some fields hold edits that are not patched into the rom file.',
+            'Patch them into the file before loading a rom?',
+            'Patch', 'Discard', 'Cancel',
+        ]);
+        // Cancel is the default: Enter keeps the ROM and its edits, and so does Escape.
+        assert.equal(await page.evaluate(() => document.activeElement.name), 'cancel');
+        await answerAndWait(page, () => page.keyboard.press('Enter'));
+        assert.match(await status(page), /^rom-a\.nes, revision A\n1 field edited/);
+        await chooseRomAndWait(page, romB);
+        await answerAndWait(page, () => page.keyboard.press('Escape'));
+        assert.match(await status(page), /^rom-a\.nes, revision A\n1 field edited/);
+        assert.equal(await fieldValue(page, 58), '99');
+
+        // Discard, a Shift+Tab away from Cancel, loads the other ROM.
+        await chooseRomAndWait(page, romB);
+        await answerAndWait(page, async () => {
+            await page.keyboard.down('Shift');
+            await page.keyboard.press('Tab');
+            await page.keyboard.up('Shift');
+            assert.equal(await page.evaluate(() => document.activeElement.name), 'discard');
+            await page.keyboard.press('Enter');
         });
-        for (const kept of [true, false]) {
-            const before = asked.length;
-            await (await page.$('#rom-file')).uploadFile(path.join(fixtures, 'rom-b.nes'));
-            while (asked.length === before) {
-                await new Promise((resolve) => setTimeout(resolve, 20));
-            }
-            if (!kept) {
-                await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rom-b.nes'));
-            }
-            assert.match(await status(page), kept ? /^rom-a\.nes, revision A\n1 field edited/ : /^rom-b\.nes/);
-        }
-        assert.deepEqual(asked, Array(2).fill('1 field edited, not patched into rom-a.nes.\nDiscard the edits?'));
+        await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rom-b.nes'));
+
+        // Patch, by Alt and its underlined letter as in the window, patches first, then loads.
+        await typeInto(page, 58, '99');
+        await chooseRomAndWait(page, romA);
+        const patched = await download(page, () => answerAndWait(page, async () => {
+            await page.keyboard.down('Alt');
+            await page.keyboard.press('KeyP');
+            await page.keyboard.up('Alt');
+        }));
+        await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rom-a.nes'));
+        const stats = path.join(work, 'replaced.json');
+        await writeFile(stats, statsDocument([[58, '99']]));
+        const expected = path.join(work, 'replaced.nes');
+        vexilonStats('apply', romB, stats, '-o', expected);
+        assert.equal(patched.name, 'rom-b.nes');
+        assert.ok(patched.bytes.equals(await readFile(expected)), 'the edits were patched before the load');
+        assert.match(await status(page), /\nno edits that are not patched\n/);
+
         // Ctrl+Shift+R reverts every edit in one step, which Ctrl+Z undoes.
         const loaded = [await fieldValue(page, 58), await fieldValue(page, 59)];
         await typeInto(page, 58, '1');
