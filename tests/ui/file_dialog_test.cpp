@@ -186,6 +186,20 @@ TEST(PlatformDialogs, TheMessageBoxHasATitleATextAndOneOkButton) {
     EXPECT_EQ(failed.buttons().size(), 1);
 }
 
+// Shows the question, not modal, so that the test goes on, and presses the key in it: true once
+// the key has pressed a button.
+[[nodiscard]] bool pressedAButton(QMessageBox& box, const QKeySequence& key) {
+    box.setWindowModality(Qt::NonModal);
+    box.show();
+    box.activateWindow();
+    if (!QTest::qWaitForWindowActive(&box)) {
+        return false;
+    }
+    QTest::keySequence(QApplication::focusWidget(), key);
+    // An access key presses its button as a click does, a moment later.
+    return QTest::qWaitFor([&] { return box.clickedButton() != nullptr; });
+}
+
 // The question before unpatched edits are replaced: each answer by its access key, Cancel also by
 // Escape and by default; the question says what is about to happen.
 TEST(PlatformDialogs, TheCloseQuestionAnswersByItsKeysAndCancelsOnEscape) {
@@ -207,13 +221,7 @@ TEST(PlatformDialogs, TheCloseQuestionAnswersByItsKeysAndCancelsOnEscape) {
             QMessageBox box;
             setUpCloseQuestion(box, q.when);
             EXPECT_EQ(box.informativeText().toStdString(), q.question);
-            box.setWindowModality(Qt::NonModal);
-            box.show();
-            box.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-            QTest::keySequence(QApplication::focusWidget(), k.key);
-            // An access key presses its button as a click does, a moment later.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return box.clickedButton() != nullptr; }));
+            ASSERT_TRUE(pressedAButton(box, k.key));
             EXPECT_EQ(closeChoiceOf(box), k.answer);
         }
     }
@@ -240,12 +248,7 @@ TEST(PlatformDialogs, AYesOrNoQuestionSaysYesOnlyByItsButton) {
         EXPECT_EQ(box.informativeText(), QStringLiteral("Stop comparing?"));
         EXPECT_EQ(box.buttons().size(), 2);
         EXPECT_FALSE(answeredYes(box));
-        box.setWindowModality(Qt::NonModal);
-        box.show();
-        box.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-        QTest::keySequence(QApplication::focusWidget(), k.key);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box.clickedButton() != nullptr; }));
+        ASSERT_TRUE(pressedAButton(box, k.key));
         EXPECT_EQ(answeredYes(box), k.yes);
     }
 }
