@@ -27,6 +27,7 @@ namespace {
 using namespace vexilon;
 using bench::BenchHost;
 using bench::PairedTiming;
+using vexilon::testing::patchRom;
 using vexilon::testing::viewRom;
 
 void check(bool done, const char* what) {

@@ -14,6 +14,7 @@ namespace {
 
 using namespace vexilon;
 using vexilon::testing::MemoryFileService;
+using vexilon::testing::patchRom;
 using vexilon::testing::viewRom;
 
 const std::string kRomPath = "/roms/game.nes";

@@ -4,6 +4,8 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
+#include "core/files/document_files.h"
+#include "core/flows/copy_flow.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
 #include "core/mods/mod_combine.h"
@@ -37,11 +39,32 @@ void reportRewrites(const CliContext& context, const FieldRewrites& rewritten) {
     }
 }
 
+// "patch a copy" of the ROM loaded: the same route as the window's, with the ROM read again and
+// checked, to the file -o names. Gives what the copy holds, or nothing when it was not written.
+std::optional<RomImage> patchToCopy(const CliContext& context, const ApplyOptions& options,
+                                    const LoadedRom& rom) {
+    const Outcome<WrittenCopy> copied = writePatchedCopy(
+        rom.fields, romStateOf(rom), context.files, options.rom, options.output, options.stats);
+    const bool notWritten = !copied && copied.error().fault == Fault::CantWriteCopy;
+    if (!copied && !notWritten) {
+        context.report(textWithReason(copied.error()));
+    }
+    reportRewrites(context, copied ? copied->rewritten : fieldRewrites(rom.fields));
+    if (notWritten) {
+        context.report(
+            tool::aboutFile(options.output, tool::kCantWriteFile, copied.error().reason));
+    }
+    if (!copied) {
+        return std::nullopt;
+    }
+    return copied->content;
+}
+
 // "patch rom" on the ROM held since its load: the same commit and messages as the window's, into
 // the very file the fields were read from. Gives what the file holds now, or nothing when the
 // patch failed.
 std::optional<RomImage> patchInPlace(const CliContext& context, HeldRom& held) {
-    const Outcome<CommittedPatch> committed = commitHeldPatch(held);
+    const Outcome<CommittedPatch> committed = commitPatch(held);
     if (committed) {
         context.out << messages::kRomPatched.text << '\n';
     } else {
@@ -65,12 +88,10 @@ bool writePatchFile(const CliContext& context, const std::string& path, const Ma
     return writeOutputFile(context, path, *patch);
 }
 
-// The patched ROM, or the patch to it from the ROM as it is, to the file -o, --ips or --bps names.
-bool writeOutput(const CliContext& context, const ApplyOptions& options,
-                 std::span<const std::uint8_t> original, std::span<const std::uint8_t> patched) {
-    if (!options.output.empty()) {
-        return writeOutputFile(context, options.output, patched);
-    }
+// The patch from the ROM as it is to the patched bytes, to the file --ips or --bps names.
+bool writePatchOutput(const CliContext& context, const ApplyOptions& options,
+                      std::span<const std::uint8_t> original,
+                      std::span<const std::uint8_t> patched) {
     if (!options.ips.empty()) {
         return writePatchFile(context, options.ips, makePatch(PatchKind::Ips, original, patched));
     }
@@ -132,16 +153,16 @@ Expected<std::vector<ModFile>, int> readInputs(const ApplyOptions& options,
     return files;
 }
 
-// The outputs that must not overwrite the ROM or an input.
+// The outputs that must not overwrite the ROM or an input, told before anything is read.
 bool outputsAreApart(const ApplyOptions& options, const CliContext& context) {
     for (const std::string* output : {&options.output, &options.ips, &options.bps}) {
-        if (!output->empty() && context.files.isSameFile(*output, options.rom)) {
+        if (!output->empty() && isRomItself(context.files, *output, options.rom)) {
             context.report(tool::aboutFile(*output, tool::kApplyOutputIsRom));
             return false;
         }
         for (const std::string& input : options.stats) {
             // An input may be the user's only copy of a mod.
-            if (!output->empty() && context.files.isSameFile(*output, input)) {
+            if (!output->empty() && isRomItself(context.files, *output, input)) {
                 context.report(tool::aboutFile(*output, tool::kApplyOutputIsStats));
                 return false;
             }
@@ -213,8 +234,10 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
         rom->fields.setText(entry.id, entry.text);
     }
 
-    if (inPlace) {
-        const std::optional<RomImage> written = patchInPlace(context, *held);
+    // The ROM itself, or a copy of it, patched as the window patches them.
+    if (inPlace || !options.output.empty()) {
+        const std::optional<RomImage> written =
+            inPlace ? patchInPlace(context, *held) : patchToCopy(context, options, *rom);
         if (!written) {
             return kExitFailure;
         }
@@ -239,7 +262,8 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     }
     const RomImage patched(std::move(*encoded));
 
-    if (!options.dryRun && !writeOutput(context, options, rom->image.bytes(), patched.bytes())) {
+    if (!options.dryRun &&
+        !writePatchOutput(context, options, rom->image.bytes(), patched.bytes())) {
         return kExitFailure;
     }
     if (options.dryRun || anyPatch) {

@@ -47,13 +47,6 @@ EditorApp::EditorApp(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<FileServi
     });
     QObject::connect(m_window.patchButton(), &QPushButton::clicked, &m_window, [this] { patch(); });
 
-    m_host.onFieldsPatched([this](const CommittedPatch& patch) {
-        m_patched = true;
-        m_rewritten = patch.rewritten;
-        // The fields show what the file now holds: "abc" as the 0 it was written as.
-        m_edits.takePatched(m_rewritten);
-        remarkAll();
-    });
     QObject::connect(&m_window, &MainWindow::fieldTextChanged, &m_window,
                      [this](FieldId id) { remark(id); });
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
@@ -238,19 +231,39 @@ void EditorApp::connectSharing() {
 }
 
 bool EditorApp::patch() {
-    m_patched = false;
-    m_rewritten.clear();
     m_host.startAction();
-    keepingFocus([this] { patchRom(m_host, m_store, m_state, *m_files); });
-    reportWithRewrites(m_patched, m_rewritten);
-    return m_patched;
+    const std::string path = m_host.pathText();
+    Outcome<CommittedPatch> committed = failed(Fault::NoPath);
+    keepingFocus([&] {
+        if (Outcome<void> named = checkRomPath(*m_files, path); !named) {
+            committed = Unexpected(std::move(named).error());
+            m_host.showFailureMessage(committed.error());
+            return;
+        }
+        m_host.setPatchEnabled(false);
+        committed = commitPatch(m_store, m_state, *m_files, path);
+        if (committed) {
+            // The fields show what the file now holds: "abc" as the 0 it was written as.
+            m_edits.takePatched(committed->rewritten);
+            remarkAll();
+            showFlowMessage(m_host, messages::kRomPatched);
+        } else {
+            // Told while a file whose original only a kept copy holds is still open.
+            m_host.showFailureMessage(committed.error());
+        }
+        m_host.setPatchEnabled(true);
+    });
+    report(committed ? toQString(messages::kRomPatched.text) + rewritesOf(committed->rewritten)
+                     : QString::fromStdString(textWithReason(committed.error())));
+    return committed.has_value();
 }
 
 void EditorApp::patchCopy() {
     m_host.startAction();
     if (!romLoadedFrom(m_state, m_host.pathText())) {
-        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
-        report(QString::fromStdString(m_host.lastMessage()));
+        const Failure none{Fault::NoRomLoaded};
+        m_host.showFailureMessage(none);
+        report(QString::fromStdString(textOf(none)));
         return;
     }
     DefaultPathParts parts = splitDefaultPath(QString::fromStdString(m_host.pathText()));
@@ -274,17 +287,17 @@ void EditorApp::patchCopy() {
     if (m_clean.active()) {
         keptApart.push_back(m_clean.path());
     }
-    const Outcome<FieldRewrites> written = writePatchedCopy(
+    const Outcome<WrittenCopy> written = writePatchedCopy(
         m_store, m_state, *m_files, m_host.pathText(), output.toStdString(), keptApart);
     if (!written) {
-        showFailure(m_host, written.error());
-        report(QString::fromStdString(m_host.lastMessage()));
+        m_host.showFailureMessage(written.error());
+        report(QString::fromStdString(textWithReason(written.error())));
         return;
     }
     showFlowMessage(m_host, messages::kCopyPatched);
     report(QStringLiteral("copy patched into %1, the rom left as it was")
-               .arg(QDir::toNativeSeparators(output)) +
-           rewritesOf(*written));
+               .arg(QDir::toNativeSeparators(QString::fromStdString(written->path))) +
+           rewritesOf(written->rewritten));
 }
 
 void EditorApp::reportWithRewrites(bool written, const FieldRewrites& rewritten,

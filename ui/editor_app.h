@@ -113,9 +113,6 @@ private:
     ModSharing m_sharing{m_window, *m_dialogs, m_host, m_store, m_edits, m_state, *m_files};
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
-    // Whether the running patch reached the file, and the fields it did not write as they stood.
-    bool m_patched = false;
-    FieldRewrites m_rewritten{};
 };
 
 } // namespace vexilon

@@ -55,12 +55,6 @@ void QtFlowHost::setPatchEnabled(bool enabled) {
     m_window.patchButton()->setEnabled(enabled);
 }
 
-void QtFlowHost::fieldsPatched(const CommittedPatch& patch) {
-    if (m_patched) {
-        m_patched(patch);
-    }
-}
-
 // An unpacked copy opens the dialog in its own folder, where its ROMs are likely to be; an
 // installed one, in a folder such as /usr/bin that the user cannot write, in the home folder.
 std::string QtFlowHost::programFolder() const {

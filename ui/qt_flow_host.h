@@ -25,7 +25,6 @@ public:
     void showFailureMessage(const Failure& failure) override;
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
-    void fieldsPatched(const CommittedPatch& patch) override;
 
     // What an action told the user and which file it chose, for the status line: both are
     // forgotten when the next action starts.
@@ -36,17 +35,11 @@ public:
     [[nodiscard]] const std::string& lastMessage() const noexcept { return m_lastMessage; }
     [[nodiscard]] const std::string& lastChoice() const noexcept { return m_lastChoice; }
 
-    // What the window does when the flows say so.
-    void onFieldsPatched(std::function<void(const CommittedPatch&)> callback) {
-        m_patched = std::move(callback);
-    }
-
 private:
     MainWindow& m_window;
     Dialogs& m_dialogs;
     std::string m_lastMessage;
     std::string m_lastChoice;
-    std::function<void(const CommittedPatch&)> m_patched;
 };
 
 } // namespace vexilon

@@ -1,7 +1,6 @@
 #include "core/flows/export_patch_flow.h"
 
-#include "core/files/document_files.h"
-#include "core/flows/patch_flow.h"
+#include "core/flows/copy_flow.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,32 +10,23 @@ namespace vexilon {
 Outcome<FieldRewrites> writeRomPatch(const FieldStore& store, const RomState& state,
                                      FileService& files, const std::string& romPath,
                                      const std::string& output, PatchKind kind) {
-    if (isRomItself(files, output, romPath)) {
-        return failed(Fault::WouldOverwriteRom);
-    }
-    if (Outcome<void> named = checkRomPath(files, romPath); !named) {
-        return Unexpected(std::move(named).error());
-    }
-    Outcome<PatchedContent> patched =
-        makePatchedContent(store, state, files, romPath, RomHold::Shared);
+    const Outcome<PatchedRom> patched = patchedForOtherFile(store, state, files, romPath, output);
     if (!patched) {
-        return Unexpected(std::move(patched).error());
+        return Unexpected(patched.error());
     }
-    // The checks found the file holding the loaded image: the patch's source. Nothing more is read
-    // from the file, so a patch by another program need not wait for this one's output.
-    patched->file.reset();
     const std::span<const std::uint8_t> source = state.image->bytes();
-    if (std::equal(source.begin(), source.end(), patched->bytes.begin(), patched->bytes.end())) {
+    const std::span<const std::uint8_t> target = patched->content.bytes();
+    if (std::equal(source.begin(), source.end(), target.begin(), target.end())) {
         return failed(Fault::NothingToExport);
     }
-    const MadePatch patch = makePatch(kind, source, patched->bytes);
+    const MadePatch patch = makePatch(kind, source, target);
     if (!patch) {
         return failed(patch.error());
     }
     if (FileResult<void> written = files.writeNewFile(output, *patch); !written) {
         return failed(Fault::CantWritePatch, std::move(written.error().reason));
     }
-    return std::move(patched->rewritten);
+    return patched->rewritten;
 }
 
 Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,

@@ -12,12 +12,11 @@
 
 namespace vexilon {
 
-// Makes the patched content as "patch rom" does, with all its checks, bounds and encoders, of the
-// ROM file romPath names, as it is now, and writes the patch from that file to the patched content
-// into output, whole or not at all. The ROM file is not touched, and the next "patch rom" still
-// compares it with the last load or patch. Fails with WouldOverwriteRom, NoPath, the faults of
-// makePatchedContent, NothingToExport when the patched content is the file's own, PatchNotMade or
-// CantWritePatch. Gives the fields the patch does not write as their texts stand.
+// The patch from the ROM file romPath names to patchedForOtherFile's content, written into output
+// whole or not at all. The ROM file is not touched, and the next "patch rom" still compares it
+// with the last load or patch. Fails as patchedForOtherFile, with NothingToExport when the patched
+// content is the file's own, PatchNotMade or CantWritePatch. Gives the fields the patch does not
+// write as their texts stand.
 [[nodiscard]] Outcome<FieldRewrites> writeRomPatch(const FieldStore& store, const RomState& state,
                                                    FileService& files, const std::string& romPath,
                                                    const std::string& output, PatchKind kind);

@@ -114,12 +114,13 @@ Outcome<LoadedRom> loadRom(FileService& files, const std::string& path) {
     return loaded;
 }
 
+RomState romStateOf(const LoadedRom& rom) {
+    return RomState{rom.image, rom.anchors, rom.path, rom.identity};
+}
+
 bool takeLoad(RomState& state, FieldStore& store, Outcome<LoadedRom> loaded) {
     if (loaded) {
-        state.image = std::move(loaded->image);
-        state.selected = loaded->anchors;
-        state.selectedPath = std::move(loaded->path);
-        state.identity = loaded->identity;
+        state = romStateOf(*loaded);
     } else if (loaded.error().fault == Fault::CantAllocate) {
         // The earlier image goes, so that the memory it held is free again.
         state.image.reset();

@@ -57,6 +57,10 @@ struct ReadRom {
 // with the file's path and identity.
 [[nodiscard]] Outcome<LoadedRom> loadRom(FileService& files, const std::string& path);
 
+// The state of a ROM loaded: what a front end that holds the ROM itself hands to the operations
+// that the window calls with the state it keeps.
+[[nodiscard]] RomState romStateOf(const LoadedRom& rom);
+
 // What a view's outcome leaves a front end holding. A ROM that loaded becomes the state, and its
 // fields are set in the store in the order every load sets them; after an empty file the store is
 // set again from the image held already, if any; a memory shortage releases the held image. Any

@@ -19,12 +19,11 @@ Unexpected<Failure> leftUnchanged(std::string reason) {
     return failed(Fault::CantWriteRom, std::move(reason));
 }
 
-// A ROM left unchanged for want of memory, the only thing that makes encoding throw.
+} // namespace
+
 Unexpected<Failure> leftUnchangedWithoutMemory() {
     return failed(Fault::CantWriteRom, std::string(messageOf(Fault::CantAllocate).text));
 }
-
-} // namespace
 
 Outcome<void> checkRomPath(FileService& files, const std::string& path) {
     if (path.empty()) {
@@ -53,9 +52,8 @@ Outcome<std::vector<std::uint8_t>> encodeFields(const FieldStore& store, const A
     }
 }
 
-Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomState& state,
-                                           FileService& files, const std::string& path,
-                                           RomHold hold) {
+Outcome<std::unique_ptr<HeldFile>> openKnownRom(const RomState& state, FileService& files,
+                                                const std::string& path, RomHold hold) {
     if (!romLoadedFrom(state, path)) {
         return failed(Fault::NoRomLoaded);
     }
@@ -79,21 +77,18 @@ Outcome<PatchedContent> makePatchedContent(const FieldStore& store, const RomSta
         if (*size != static_cast<std::int64_t>(known.size())) {
             return failed(Fault::RomChanged);
         }
-        FileResult<std::vector<std::uint8_t>> bytes = file->readWhole();
+        const FileResult<std::vector<std::uint8_t>> bytes = file->readWhole();
         if (!bytes) {
-            return leftUnchanged(bytes.error().reason);
+            return bytes.error().fault == FileFault::NoMemory ? leftUnchangedWithoutMemory()
+                                                              : leftUnchanged(bytes.error().reason);
         }
         if (!std::equal(bytes->begin(), bytes->end(), known.begin(), known.end())) {
             return failed(Fault::RomChanged);
         }
-        FieldRewrites rewritten = fieldRewrites(store);
-        MemoryByteWriter writer(std::move(*bytes));
-        encodeAllTables(store, *state.selected, writer);
-        return PatchedContent{std::move(file), writer.takeBytes(), std::move(rewritten)};
     } catch (const std::exception&) {
-        // Nothing reached the file: every write so far went into the copy.
         return leftUnchangedWithoutMemory();
     }
+    return file;
 }
 
 Outcome<CommitRoute> commitContent(std::unique_ptr<HeldFile>& file,
@@ -110,69 +105,58 @@ Outcome<CommitRoute> commitContent(std::unique_ptr<HeldFile>& file,
     return *committed;
 }
 
-Outcome<CommittedPatch> commitPatch(const FieldStore& store, RomState& state, FileService& files,
-                                    const std::string& path) {
-    Outcome<PatchedContent> patched =
-        makePatchedContent(store, state, files, path, RomHold::Exclusive);
-    if (!patched) {
-        return Unexpected(std::move(patched).error());
-    }
-    try {
-        // The image of the new content is made before the commit, so that once the file holds
-        // it nothing is left that can fail: the patch is made, and the state knows it.
-        RomImage written(std::move(patched->bytes));
-        const Outcome<CommitRoute> route = commitContent(patched->file, written.bytes());
-        if (!route) {
-            return Unexpected(route.error());
-        }
-        // The next patch compares against what this one wrote, in the file that holds it now.
-        state.image = std::move(written);
-        state.identity = patched->file->identity();
-        return CommittedPatch{std::move(patched->rewritten), *route};
-    } catch (const std::exception&) {
-        return leftUnchangedWithoutMemory();
-    }
-}
+namespace {
 
-Outcome<CommittedPatch> commitHeldPatch(HeldRom& held) {
-    if (!held.file) {
-        return failed(Fault::NoRomLoaded);
-    }
+// Encodes the texts into a copy of what the file is known to hold and commits it to the file:
+// the one commit of "patch rom", wherever the file was opened. The image becomes what was written.
+Outcome<CommittedPatch> commitFields(const FieldStore& texts, const AnchorSet& anchors,
+                                     RomImage& image, std::unique_ptr<HeldFile>& file,
+                                     const std::string& path) {
     try {
-        FieldRewrites rewritten = fieldRewrites(held.rom.fields);
-        Outcome<std::vector<std::uint8_t>> bytes =
-            encodeFields(held.rom.fields, *held.rom.anchors, held.rom.image);
+        // The outcome and the image of the new content are made before the commit, so that once
+        // the file holds it nothing is left that can fail: the patch is made, and the image
+        // knows it.
+        CommittedPatch committed{path, fieldRewrites(texts), CommitRoute::NewCopy};
+        Outcome<std::vector<std::uint8_t>> bytes = encodeFields(texts, anchors, image);
         if (!bytes) {
             return Unexpected(std::move(bytes).error());
         }
         RomImage written(std::move(*bytes));
-        const Outcome<CommitRoute> route = commitContent(held.file, written.bytes());
+        Outcome<CommitRoute> route = commitContent(file, written.bytes());
         if (!route) {
-            return Unexpected(route.error());
+            return Unexpected(std::move(route).error());
         }
-        held.rom.image = std::move(written);
-        return CommittedPatch{std::move(rewritten), *route};
+        image = std::move(written);
+        committed.route = *route;
+        return committed;
     } catch (const std::exception&) {
         return leftUnchangedWithoutMemory();
     }
 }
 
-void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileService& files) {
-    const std::string path = host.pathText();
-    if (Outcome<void> named = checkRomPath(files, path); !named) {
-        showFailure(host, named.error());
-        return;
+} // namespace
+
+Outcome<CommittedPatch> commitPatch(const FieldStore& texts, RomState& state, FileService& files,
+                                    const std::string& path) {
+    Outcome<std::unique_ptr<HeldFile>> file = openKnownRom(state, files, path, RomHold::Exclusive);
+    if (!file) {
+        return Unexpected(std::move(file).error());
     }
-    host.setPatchEnabled(false);
-    Outcome<CommittedPatch> committed = commitPatch(store, state, files, path);
+    Outcome<CommittedPatch> committed =
+        commitFields(texts, *state.selected, *state.image, *file, path);
     if (committed) {
-        host.fieldsPatched(*committed);
-        showFlowMessage(host, messages::kRomPatched);
-    } else {
-        // Told while a file whose original only a kept copy holds is still open.
-        showFailure(host, committed.error());
+        // The next patch compares against what this one wrote, in the file that holds it now.
+        state.identity = (*file)->identity();
     }
-    host.setPatchEnabled(true);
+    return committed;
+}
+
+Outcome<CommittedPatch> commitPatch(HeldRom& held) {
+    if (!held.file) {
+        return failed(Fault::NoRomLoaded);
+    }
+    return commitFields(held.rom.fields, *held.rom.anchors, held.rom.image, held.file,
+                        held.rom.path);
 }
 
 } // namespace vexilon

@@ -282,6 +282,53 @@ TEST_F(ApplyTest, ARomThatCannotBeOpenedForWritingGivesThePatchFlowsMessage) {
     EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
 }
 
+// The platform's files, where another program rewrites the ROM between the tool's load and its
+// next open of the ROM, with the same size or another, or puts a new file under its name.
+class RomChangedAfterLoad final : public testing::ForwardingFileService {
+public:
+    enum class Change { Byte, Size, Replaced };
+    RomChangedAfterLoad(std::string rom, Change change) : m_rom(std::move(rom)), m_change(change) {}
+
+    FileResult<std::unique_ptr<HeldFile>> openForReading(const std::string& path) override {
+        if (path == m_rom && ++m_opens == 2) {
+            std::vector<std::uint8_t> bytes = readFileBytes(m_rom);
+            if (m_change == Change::Size) {
+                bytes.push_back(0);
+            } else {
+                bytes.back() ^= m_change == Change::Byte ? 0xFF : 0x00;
+            }
+            if (m_change == Change::Replaced) {
+                // Made beside the ROM before it goes, so that it is another file.
+                testing::writeFileBytes(m_rom + ".new", bytes);
+                std::filesystem::rename(m_rom + ".new", m_rom);
+            } else {
+                testing::writeFileBytes(m_rom, bytes);
+            }
+        }
+        return ForwardingFileService::openForReading(path);
+    }
+
+private:
+    std::string m_rom;
+    Change m_change;
+    int m_opens = 0;
+};
+
+TEST_F(ApplyTest, ACopyIsWrittenOnlyOfTheRomAsItWasLoaded) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    const std::string out = (m_dir / "out.nes").string();
+    for (const auto change : {RomChangedAfterLoad::Change::Byte, RomChangedAfterLoad::Change::Size,
+                              RomChangedAfterLoad::Change::Replaced}) {
+        m_fixture.writeTo(m_rom);
+        RomChangedAfterLoad files(m_rom, change);
+        const auto run = runTool({"apply", m_rom, good, "-o", out}, &files);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_EQ(run.err, "vexilon-stats: rom file has changed since view, press view again\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
 TEST_F(ApplyTest, AFailedWriteLeavesEveryFileAsItWas) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
     const std::string out = (m_dir / "out.nes").string();

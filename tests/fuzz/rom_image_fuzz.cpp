@@ -27,6 +27,7 @@
 using namespace vexilon;
 using fuzz::require;
 using testing::MemoryFileService;
+using testing::patchRom;
 using testing::ScriptedFlowHost;
 using testing::ShownMessage;
 using testing::viewRom;

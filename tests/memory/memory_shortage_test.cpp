@@ -128,7 +128,7 @@ TEST(MemoryShortage, RightAfterACommitTheReportIsThePatchMadeAndTheImageItsConte
     ShortAfterCommitFiles files;
     Outcome<LoadedRom> loaded = loadRom(files, path);
     ASSERT_TRUE(loaded);
-    RomState state{loaded->image, loaded->anchors, path, (*files.openForReading(path))->identity()};
+    RomState state = romStateOf(*loaded);
     loaded->fields.setText(58, "42");
 
     std::optional<Outcome<CommittedPatch>> committed;

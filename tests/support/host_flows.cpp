@@ -2,6 +2,7 @@
 
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
+#include "core/flows/patch_flow.h"
 
 #include <utility>
 
@@ -45,6 +46,24 @@ void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& 
     if (takeLoad(state, store, std::move(loaded))) {
         host.fieldsLoaded();
     }
+}
+
+void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileService& files) {
+    const std::string path = host.pathText();
+    if (Outcome<void> named = checkRomPath(files, path); !named) {
+        host.showFailureMessage(named.error());
+        return;
+    }
+    host.setPatchEnabled(false);
+    const Outcome<CommittedPatch> committed = commitPatch(store, state, files, path);
+    if (committed) {
+        host.fieldsPatched(*committed);
+        host.showMessage(std::string(messages::kRomPatched.title),
+                         std::string(messages::kRomPatched.text));
+    } else {
+        host.showFailureMessage(committed.error());
+    }
+    host.setPatchEnabled(true);
 }
 
 } // namespace vexilon::testing

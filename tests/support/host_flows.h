@@ -18,4 +18,8 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
 void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
                const std::string& path);
 
+// "patch rom" as the window runs it: the path field's check, the button disabled while the core's
+// patch runs, the host told what was written, and the outcome shown.
+void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileService& files);
+
 } // namespace vexilon::testing

@@ -36,6 +36,7 @@ static void PrintTo(RomRevision revision, std::ostream* out) {
 
 namespace {
 
+using testing::patchRom;
 using testing::RecordedMessage;
 using testing::RomFixture;
 using testing::viewRom;
