@@ -1,6 +1,5 @@
 #include "ui/clean_rom.h"
 
-#include "core/files/document_files.h"
 #include "core/flows/field_tooltip.h"
 #include "core/mods/mod_export.h"
 #include "core/rom/field_value.h"
@@ -11,19 +10,9 @@ namespace vexilon {
 
 Outcome<void> CleanRom::compareWith(FileService& files, const std::string& path,
                                     const AnchorSet* loaded, const std::string& romPath) {
-    if (loaded == nullptr) {
-        return failed(Fault::NoRomLoaded);
-    }
-    // Every field would equal itself, and a whole mod against the ROM would be empty.
-    if (isRomItself(files, path, romPath)) {
-        return failed(Fault::CompareWithItself);
-    }
-    Outcome<LoadedRom> clean = loadRom(files, path);
+    Outcome<LoadedRom> clean = loadCleanRom(files, path, loaded, romPath);
     if (!clean) {
-        return Unexpected(namingRomFile(std::move(clean).error(), path));
-    }
-    if (Outcome<void> fits = checkCleanRevision(*clean, path, loaded->revision); !fits) {
-        return fits;
+        return Unexpected(std::move(clean).error());
     }
     m_rom = std::move(*clean);
     m_path = path;

@@ -75,7 +75,6 @@ void EditorApp::openPath(const QString& path) {
 }
 
 void EditorApp::view(const std::string& given) {
-    m_host.startAction();
     std::string chosen = given;
     if (chosen.empty()) {
         const std::string shown = m_host.pathText();
@@ -189,27 +188,15 @@ void EditorApp::connectSharing() {
     connectButton(kExportPatchButtonId, [this] {
         // The patch's bounds rewrite fields as "patch rom" does, and are told the same way; once
         // it is written, the fields show what it writes.
-        m_host.startAction();
-        const std::optional<FieldRewrites> rewritten = m_sharing.exportPatch(m_clean);
-        if (rewritten) {
-            m_edits.takeRewritten(*rewritten);
+        const ExportedPatch exported = m_sharing.exportPatch(m_clean);
+        if (exported.rewritten) {
+            m_edits.takeRewritten(*exported.rewritten);
         }
         remarkAll();
-        reportWithRewrites(rewritten.has_value(), rewritten.value_or(FieldRewrites{}),
-                           m_clean.active()
-                               ? QStringLiteral(": the whole mod against %1").arg(m_clean.name())
-                               : QString());
+        report(exported.told);
     });
-    connectButton(kExportStatsButtonId, [this] {
-        m_host.startAction();
-        m_sharing.exportStats();
-        report(QString::fromStdString(m_host.lastMessage()));
-    });
-    connectButton(kImportStatsButtonId, [this] {
-        m_host.startAction();
-        const QString imported = m_sharing.importStats();
-        report(imported.isEmpty() ? QString::fromStdString(m_host.lastMessage()) : imported);
-    });
+    connectButton(kExportStatsButtonId, [this] { report(m_sharing.exportStats()); });
+    connectButton(kImportStatsButtonId, [this] { report(m_sharing.importStats()); });
     connectButton(kCompareButtonId, [this] { compareWithClean(); });
     m_window.button(kCompareButtonId)
         ->setToolTip(QStringLiteral("Compare the fields with a clean rom of the same revision, "
@@ -231,7 +218,6 @@ void EditorApp::connectSharing() {
 }
 
 bool EditorApp::patch() {
-    m_host.startAction();
     const std::string path = m_host.pathText();
     Outcome<CommittedPatch> committed = failed(Fault::NoPath);
     keepingFocus([&] {
@@ -246,7 +232,7 @@ bool EditorApp::patch() {
             // The fields show what the file now holds: "abc" as the 0 it was written as.
             m_edits.takePatched(committed->rewritten);
             remarkAll();
-            showFlowMessage(m_host, messages::kRomPatched);
+            m_host.tell(messages::kRomPatched);
         } else {
             // Told while a file whose original only a kept copy holds is still open.
             m_host.showFailureMessage(committed.error());
@@ -259,7 +245,6 @@ bool EditorApp::patch() {
 }
 
 void EditorApp::patchCopy() {
-    m_host.startAction();
     if (!romLoadedFrom(m_state, m_host.pathText())) {
         const Failure none{Fault::NoRomLoaded};
         m_host.showFailureMessage(none);
@@ -294,19 +279,10 @@ void EditorApp::patchCopy() {
         report(QString::fromStdString(textWithReason(written.error())));
         return;
     }
-    showFlowMessage(m_host, messages::kCopyPatched);
+    m_host.tell(messages::kCopyPatched);
     report(QStringLiteral("copy patched into %1, the rom left as it was")
                .arg(QDir::toNativeSeparators(QString::fromStdString(written->path))) +
            rewritesOf(written->rewritten));
-}
-
-void EditorApp::reportWithRewrites(bool written, const FieldRewrites& rewritten,
-                                   const QString& about) {
-    QString outcome = QString::fromStdString(m_host.lastMessage());
-    if (written) {
-        outcome += about + rewritesOf(rewritten);
-    }
-    report(outcome);
 }
 
 void EditorApp::report(const QString& outcome) {
@@ -350,7 +326,6 @@ bool EditorApp::mayReplaceEdits(EditsAt when) {
 }
 
 void EditorApp::compareWithClean() {
-    m_host.startAction();
     if (m_clean.active()) {
         if (m_dialogs->askStopComparing(&m_window, m_clean.name())) {
             const QString name = m_clean.name();
@@ -372,7 +347,7 @@ void EditorApp::compareWithClean() {
     const Outcome<void> set =
         m_clean.compareWith(*m_files, path, m_state.selected, m_state.selectedPath);
     if (!set) {
-        showFailure(m_host, set.error());
+        m_host.showFailureMessage(set.error());
         report(QString::fromStdString(
             failedOnFileText(textWithReason(set.error()), fileNameOf(path).toStdString())));
         return;

@@ -82,9 +82,6 @@ private:
     // The last action's outcome on the status line, with the file and revision the fields hold.
     void report(const QString& outcome);
     void showFileStatus();
-    // The message the action showed, and after a write the texts its bounds and write-back changed.
-    void reportWithRewrites(bool written, const FieldRewrites& rewritten,
-                            const QString& about = {});
     void addFieldMenu(FieldId id, QMenu& menu);
     void addShortcuts();
     void showHelp();

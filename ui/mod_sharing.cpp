@@ -1,6 +1,7 @@
 #include "ui/mod_sharing.h"
 
 #include "core/flows/export_patch_flow.h"
+#include "core/flows/field_rewrites.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
@@ -13,6 +14,7 @@
 #include "ui/field_edits.h"
 #include "ui/file_dialog_rules.h"
 #include "ui/main_window.h"
+#include "ui/qt_flow_host.h"
 #include "ui/qt_string.h"
 
 #include <QFileInfo>
@@ -110,71 +112,83 @@ bool encodesAsItIs(const FieldStore& store, const AnchorSet& anchors, const RomI
 
 } // namespace
 
-ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, FlowHost& host, FieldStore& store,
+ModSharing::ModSharing(MainWindow& window, Dialogs& dialogs, QtFlowHost& host, FieldStore& store,
                        FieldEdits& edits, const RomState& state, FileService& files)
     : m_window(window), m_dialogs(dialogs), m_host(host), m_store(store), m_edits(edits),
       m_state(state), m_files(files) {}
 
-std::optional<FieldRewrites> ModSharing::exportPatch(const CleanRom& clean) {
+QString ModSharing::toldFailure(const Failure& failure) {
+    m_host.showFailureMessage(failure);
+    return QString::fromStdString(textWithReason(failure));
+}
+
+ExportedPatch ModSharing::toldExport(Outcome<FieldRewrites> written, const QString& about) {
+    if (!written) {
+        return {toldFailure(written.error())};
+    }
+    m_host.tell(messages::kPatchExported);
+    return {toQString(messages::kPatchExported.text) + about +
+                QString::fromStdString(rewritesText(*written)),
+            std::move(*written)};
+}
+
+ExportedPatch ModSharing::exportPatch(const CleanRom& clean) {
     if (clean.active()) {
         return exportModPatch(clean);
     }
     // Asked for a name only when there is a patch to write there.
     if (!romLoadedFrom(m_state, m_host.pathText())) {
-        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
-        return std::nullopt;
+        return {toldFailure(Failure{Fault::NoRomLoaded})};
     }
     if (encodesAsItIs(m_store, *m_state.selected, *m_state.image)) {
-        showFlowMessage(m_host, messageOf(Fault::NothingToExport));
-        return std::nullopt;
+        return {toldFailure(Failure{Fault::NothingToExport})};
     }
     const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
                                      QStringLiteral("export patch"), patchKinds());
     if (!output) {
-        return std::nullopt;
+        return {};
     }
-    Outcome<FieldRewrites> written = vexilon::exportRomPatch(
-        m_host, m_store, m_state, m_files, output->path.toStdString(), output->kind);
-    return written ? std::optional(std::move(*written)) : std::nullopt;
+    return toldExport(writeRomPatch(m_store, m_state, m_files, m_host.pathText(),
+                                    output->path.toStdString(), output->kind),
+                      {});
 }
 
-std::optional<FieldRewrites> ModSharing::exportModPatch(const CleanRom& clean) {
+ExportedPatch ModSharing::exportModPatch(const CleanRom& clean) {
     if (m_state.selected == nullptr) {
-        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
-        return std::nullopt;
+        return {toldFailure(Failure{Fault::NoRomLoaded})};
     }
     if (encodesAsItIs(m_store, *clean.rom().anchors, clean.rom().image)) {
-        showFlowMessage(m_host, messageOf(Fault::NothingToExport));
-        return std::nullopt;
+        return {toldFailure(Failure{Fault::NothingToExport})};
     }
     const auto output = chooseOutput(
         m_dialogs, &m_window, m_host.pathText(),
         QStringLiteral("export patch: the whole mod against %1").arg(clean.name()), patchKinds());
     if (!output) {
-        return std::nullopt;
+        return {};
     }
-    Outcome<FieldRewrites> written =
-        writeModPatch(m_files, m_store, clean.rom(), clean.path(), m_state.selected->revision,
-                      m_host.pathText(), output->path.toStdString(), output->kind);
-    if (!written) {
-        showFailure(m_host, written.error());
-        return std::nullopt;
-    }
-    showFlowMessage(m_host, messages::kPatchExported);
-    return std::move(*written);
+    return toldExport(writeModPatch(m_files, m_store, clean.rom(), clean.path(),
+                                    m_state.selected->revision, m_host.pathText(),
+                                    output->path.toStdString(), output->kind),
+                      QStringLiteral(": the whole mod against %1").arg(clean.name()));
 }
 
-void ModSharing::exportStats() {
+QString ModSharing::exportStats() {
     // The document names the revision of the last load; before one there is nothing to write.
     if (m_state.selected == nullptr) {
-        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
-        return;
+        return toldFailure(Failure{Fault::NoRomLoaded});
     }
-    if (const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
-                                         QStringLiteral("export stats"), statsKinds())) {
-        vexilon::exportStats(m_host, m_store, m_state, m_files, output->path.toStdString(),
-                             output->kind);
+    const auto output = chooseOutput(m_dialogs, &m_window, m_host.pathText(),
+                                     QStringLiteral("export stats"), statsKinds());
+    if (!output) {
+        return {};
     }
+    const Outcome<void> written = writeStats(m_files, m_store, m_state, m_host.pathText(),
+                                             output->path.toStdString(), output->kind);
+    if (!written) {
+        return toldFailure(written.error());
+    }
+    m_host.tell(messages::kStatsExported);
+    return toQString(messages::kStatsExported.text);
 }
 
 QString ModSharing::importStats() {
@@ -193,24 +207,18 @@ QString ModSharing::importStats() {
         return {};
     }
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    Outcome<ModFile> file = readModFile(m_files, path, std::nullopt, name.toStdString());
+    const Outcome<ModFile> file = readModFile(m_files, path, std::nullopt, name.toStdString());
     if (!file) {
-        showFailure(m_host, file.error());
-        return {};
+        return toldFailure(file.error());
     }
-    const std::optional<std::string> revision = file->revision;
-    Outcome<ModFields> fields = fieldsOfFile(std::move(*file));
+    const Expected<ModFields, QString> fields = fieldsOfFile(*file);
     if (!fields) {
-        // Only a patch of the other revision that the user chose not to take is told here.
-        return fields.error().fault == Fault::PatchOfOtherRevision
-                   ? QString::fromStdString(patchFaultText(fields.error(), name.toStdString())) +
-                         QStringLiteral(", nothing imported")
-                   : QString();
+        return fields.error();
     }
     const std::optional<RomRevision> loaded =
         m_state.selected != nullptr ? std::optional(m_state.selected->revision) : std::nullopt;
     const QString done =
-        QString::fromStdString(importedText(*fields, name.toStdString(), revision, loaded));
+        QString::fromStdString(importedText(*fields, name.toStdString(), file->revision, loaded));
     if (fields->entries.empty()) {
         return done;
     }
@@ -223,32 +231,29 @@ QString ModSharing::importStats() {
     return done;
 }
 
-Outcome<ModFields> ModSharing::fieldsOfFile(ModFile file) {
-    if (!file.patch) {
-        return std::move(file.fields);
-    }
-    // A patch's fields are what it changes in the file as the window last read or wrote it.
-    if (m_state.selected == nullptr || !m_state.image) {
-        showFlowMessage(m_host, messageOf(Fault::NoRomLoaded));
-        return failed(Fault::NoRomLoaded);
-    }
-    const std::string name = file.fields.name;
-    Outcome<LoadedRom> rom = loadImage(*m_state.image);
-    Outcome<ModFields> fields =
-        !rom ? Unexpected(rom.error()) : fieldsFromPatch(*rom, *file.patch, name);
-    if (rom && !fields && fields.error().fault == Fault::PatchOfOtherRevision) {
+Expected<ModFields, QString> ModSharing::fieldsOfFile(const ModFile& file) {
+    const std::string& name = file.fields.name;
+    Outcome<ModFields> fields = importedFields(file, m_state);
+    if (!fields && fields.error().fault == Fault::PatchOfOtherRevision) {
+        const std::string text = patchFaultText(fields.error(), name);
         if (!m_dialogs.askTakeAcrossRevisions(
-                &m_window, QString::fromStdString(patchFaultText(fields.error(), name)),
-                toQString(takeAcrossQuestion(rom->revision())))) {
-            return fields;
+                &m_window, QString::fromStdString(text),
+                toQString(takeAcrossQuestion(m_state.selected->revision)))) {
+            // A patch of the other revision that the user chose not to take is not told again.
+            return Unexpected(QString::fromStdString(text) + QStringLiteral(", nothing imported"));
         }
-        fields = fieldsFromPatch(*rom, *file.patch, name, AcrossRevisions::TakeFields);
+        fields = importedFields(file, m_state, AcrossRevisions::TakeFields);
     }
     if (!fields) {
-        m_host.showMessage(std::string(messages::kPatchTitle),
-                           patchFaultText(fields.error(), name));
+        // Before a load there is no ROM to apply a patch to; any other failure is the patch's.
+        if (fields.error().fault == Fault::NoRomLoaded) {
+            return Unexpected(toldFailure(fields.error()));
+        }
+        const std::string text = patchFaultText(fields.error(), name);
+        m_host.showMessage(std::string(messages::kPatchTitle), text);
+        return Unexpected(QString::fromStdString(text));
     }
-    return fields;
+    return std::move(*fields);
 }
 
 } // namespace vexilon

@@ -30,12 +30,14 @@ std::string QtFlowHost::chooseRomFile(const std::string& title, const std::strin
         request.selectedFilter = request.nameFilters[firstFilter];
     }
     // Any length is handed back: the 259-character cap belongs to one platform's dialog only.
-    m_lastChoice = m_dialogs.openFileName(&m_window, request).toStdString();
-    return m_lastChoice;
+    return m_dialogs.openFileName(&m_window, request).toStdString();
+}
+
+void QtFlowHost::tell(const FlowMessage& message) {
+    showMessage(std::string(message.title), std::string(message.text));
 }
 
 void QtFlowHost::showMessage(const std::string& title, const std::string& text) {
-    m_lastMessage = text;
     m_dialogs.message(&m_window, QString::fromStdString(title), QString::fromStdString(text), {});
 }
 
@@ -46,7 +48,6 @@ StoppedRewriteChoice QtFlowHost::askStoppedRewrite(const std::string& text) {
 void QtFlowHost::showFailureMessage(const Failure& failure) {
     // The box keeps the system's words; the reason stands under them, as the tool adds it.
     const std::string_view title = messageOf(failure.fault).title;
-    m_lastMessage = textWithReason(failure);
     m_dialogs.message(&m_window, toQString(title), QString::fromStdString(textOf(failure)),
                       QString::fromStdString(failure.reason));
 }

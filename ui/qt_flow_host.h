@@ -2,7 +2,6 @@
 
 #include "core/flows/flow_host.h"
 
-#include <functional>
 #include <string>
 
 namespace vexilon {
@@ -26,20 +25,12 @@ public:
     void setPatchEnabled(bool enabled) override;
     [[nodiscard]] std::string programFolder() const override;
 
-    // What an action told the user and which file it chose, for the status line: both are
-    // forgotten when the next action starts.
-    void startAction() {
-        m_lastMessage.clear();
-        m_lastChoice.clear();
-    }
-    [[nodiscard]] const std::string& lastMessage() const noexcept { return m_lastMessage; }
-    [[nodiscard]] const std::string& lastChoice() const noexcept { return m_lastChoice; }
+    // A message of the core's words, under its title.
+    void tell(const FlowMessage& message);
 
 private:
     MainWindow& m_window;
     Dialogs& m_dialogs;
-    std::string m_lastMessage;
-    std::string m_lastChoice;
 };
 
 } // namespace vexilon

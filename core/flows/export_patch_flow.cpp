@@ -29,17 +29,4 @@ Outcome<FieldRewrites> writeRomPatch(const FieldStore& store, const RomState& st
     return patched->rewritten;
 }
 
-Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,
-                                      const RomState& state, FileService& files,
-                                      const std::string& output, PatchKind kind) {
-    Outcome<FieldRewrites> written =
-        writeRomPatch(store, state, files, host.pathText(), output, kind);
-    if (!written) {
-        showFailure(host, written.error());
-    } else {
-        showFlowMessage(host, messages::kPatchExported);
-    }
-    return written;
-}
-
 } // namespace vexilon

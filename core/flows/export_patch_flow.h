@@ -3,7 +3,6 @@
 #include "core/files/file_service.h"
 #include "core/flows/failure.h"
 #include "core/flows/field_rewrites.h"
-#include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
 #include "core/patch/patch_kind.h"
 #include "core/rom/field_store.h"
@@ -20,10 +19,5 @@ namespace vexilon {
 [[nodiscard]] Outcome<FieldRewrites> writeRomPatch(const FieldStore& store, const RomState& state,
                                                    FileService& files, const std::string& romPath,
                                                    const std::string& output, PatchKind kind);
-
-// The "export patch" action: writeRomPatch of the ROM the path field names, and its message.
-Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,
-                                      const RomState& state, FileService& files,
-                                      const std::string& output, PatchKind kind);
 
 } // namespace vexilon

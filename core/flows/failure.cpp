@@ -163,8 +163,4 @@ void FlowHost::showFailureMessage(const Failure& failure) {
                 wordsOf(failure.fault).toldWithReason ? textWithReason(failure) : textOf(failure));
 }
 
-void showFailure(FlowHost& host, const Failure& failure) {
-    host.showFailureMessage(failure);
-}
-
 } // namespace vexilon

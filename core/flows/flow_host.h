@@ -12,8 +12,9 @@ struct CommittedPatch;
 // The answers to a load that finds the file half rewritten by an earlier patch that was stopped.
 enum class StoppedRewriteChoice { Restore, KeepAsItIs, Cancel };
 
-// The user-interface operations the load and patch flows call. The window, the command-line tool
-// and the tests each supply one; the flows need nothing else from the outside but files.
+// How a front end with dialogs shows the outcome of a core operation and asks its questions: the
+// window supplies one, and so do the tests that drive the operations as the window does. No
+// operation of the core calls it; each returns what happened, and the front end tells it.
 class FlowHost {
 public:
     virtual ~FlowHost() = default;
@@ -37,9 +38,8 @@ public:
     // the program's own executable, or where the user cannot write there, a host's choice.
     [[nodiscard]] virtual std::string programFolder() const = 0;
 
-    // Told when a load has set every field from the file, and when a patch has written every
-    // field into it, with what it wrote, so a host can tell the user's edits from what the file
-    // holds.
+    // Told by a front end when a load has set every field from the file, and when a patch has
+    // written every field into it, with what it wrote.
     virtual void fieldsLoaded() {}
     virtual void fieldsPatched(const CommittedPatch& /*patch*/) {}
 
@@ -48,13 +48,5 @@ public:
     // from the text, under it, shows it for every failure that has one.
     virtual void showFailureMessage(const Failure& failure);
 };
-
-inline void showFlowMessage(FlowHost& host, const FlowMessage& message) {
-    host.showMessage(std::string(message.title), std::string(message.text));
-}
-
-// The failure's message under its title. The load and patch flows speak in their own words
-// alone; a document's failure, when a mod is shared, is told with the system's reason.
-void showFailure(FlowHost& host, const Failure& failure);
 
 } // namespace vexilon

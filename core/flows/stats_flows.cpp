@@ -26,16 +26,6 @@ Outcome<void> writeStats(FileService& files, const FieldStore& store, const RomS
     return {};
 }
 
-void exportStats(FlowHost& host, const FieldStore& store, const RomState& state, FileService& files,
-                 const std::string& output, StatsFormat format) {
-    const Outcome<void> written = writeStats(files, store, state, host.pathText(), output, format);
-    if (!written) {
-        showFailure(host, written.error());
-        return;
-    }
-    showFlowMessage(host, messages::kStatsExported);
-}
-
 Outcome<StatsInput> readStats(FileService& files, const std::string& path, StatsFormat format,
                               const std::string& name) {
     return statsOfDocument(readDocument(files, path, kMaxStatsSize), format, name);

@@ -2,7 +2,6 @@
 
 #include "core/files/file_service.h"
 #include "core/flows/failure.h"
-#include "core/flows/flow_host.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
 #include "core/stats/stats_input.h"
@@ -18,10 +17,6 @@ namespace vexilon {
 [[nodiscard]] Outcome<void> writeStats(FileService& files, const FieldStore& store,
                                        const RomState& state, const std::string& romPath,
                                        const std::string& output, StatsFormat format);
-
-// The "export stats" action: writeStats with the path field's ROM, and its message.
-void exportStats(FlowHost& host, const FieldStore& store, const RomState& state, FileService& files,
-                 const std::string& output, StatsFormat format);
 
 // The entries of the stats document at path, and the revision it names, for "import stats" and the
 // tool's apply, read whole without a lock. Fails with StatsTooLarge, CantReadStats, or

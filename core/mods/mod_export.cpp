@@ -20,6 +20,25 @@ Outcome<void> checkCleanRevision(const LoadedRom& clean, const std::string& clea
                                   "; compare with a rom of the same revision"});
 }
 
+Outcome<LoadedRom> loadCleanRom(FileService& files, const std::string& path,
+                                const AnchorSet* loaded, const std::string& romPath) {
+    if (loaded == nullptr) {
+        return failed(Fault::NoRomLoaded);
+    }
+    // Every field would equal itself, and a whole mod against the ROM would be empty.
+    if (isRomItself(files, path, romPath)) {
+        return failed(Fault::CompareWithItself);
+    }
+    Outcome<LoadedRom> clean = loadRom(files, path);
+    if (!clean) {
+        return Unexpected(namingRomFile(std::move(clean).error(), path));
+    }
+    if (Outcome<void> fits = checkCleanRevision(*clean, path, loaded->revision); !fits) {
+        return Unexpected(std::move(fits).error());
+    }
+    return clean;
+}
+
 Outcome<FieldRewrites> writeModPatch(FileService& files, const FieldStore& store,
                                      const LoadedRom& clean, const std::string& cleanPath,
                                      RomRevision loaded, const std::string& romPath,

@@ -19,6 +19,13 @@ namespace vexilon {
 [[nodiscard]] Outcome<void> checkCleanRevision(const LoadedRom& clean, const std::string& cleanPath,
                                                RomRevision loaded);
 
+// "compare with" in every front end: the clean ROM at path, loaded, which must be another file than
+// the ROM at romPath and of the revision loaded. Fails with NoRomLoaded before a load,
+// CompareWithItself, the load's faults (a ROM of neither revision named by its file) or
+// OtherRevision.
+[[nodiscard]] Outcome<LoadedRom> loadCleanRom(FileService& files, const std::string& path,
+                                              const AnchorSet* loaded, const std::string& romPath);
+
 // The whole mod, makeModPatch of the fields against the clean ROM, written to output whole or not
 // at all; neither ROM file is touched. Fails with WouldOverwriteRom when output is the ROM of the
 // window or the clean ROM, as checkCleanRevision against the loaded revision, as makeModPatch, or

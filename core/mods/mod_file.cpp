@@ -41,4 +41,19 @@ Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom, AcrossRev
     return fieldsFromPatch(rom, *file.patch, std::move(file.fields.name), across);
 }
 
+Outcome<ModFields> importedFields(const ModFile& file, const RomState& state,
+                                  AcrossRevisions across) {
+    if (!file.patch) {
+        return file.fields;
+    }
+    if (state.selected == nullptr || !state.image) {
+        return failed(Fault::NoRomLoaded);
+    }
+    const Outcome<LoadedRom> rom = loadImage(*state.image);
+    if (!rom) {
+        return Unexpected(rom.error());
+    }
+    return fieldsFromPatch(*rom, *file.patch, file.fields.name, across);
+}
+
 } // namespace vexilon

@@ -3,6 +3,7 @@
 #include "core/files/file_service.h"
 #include "core/flows/failure.h"
 #include "core/flows/load_flow.h"
+#include "core/flows/rom_state.h"
 #include "core/mods/mod_fields.h"
 #include "core/mods/patch_place.h"
 #include "core/rom/rom_image.h"
@@ -39,5 +40,12 @@ struct ModFile {
 // finds them, and fails.
 [[nodiscard]] Outcome<ModFields> fieldsOfModFile(ModFile file, const LoadedRom& rom,
                                                  AcrossRevisions across = AcrossRevisions::Refuse);
+
+// What "import stats" sets in every front end: a document's entries as they are, or the fields a
+// patch changes in the ROM as the state last read or wrote it. The file is read already, so that a
+// front end may ask whether to take a patch of the other revision by id and call this again with
+// its answer. Fails with NoRomLoaded for a patch before a load, or as fieldsFromPatch.
+[[nodiscard]] Outcome<ModFields> importedFields(const ModFile& file, const RomState& state,
+                                                AcrossRevisions across = AcrossRevisions::Refuse);
 
 } // namespace vexilon

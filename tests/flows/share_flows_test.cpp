@@ -261,12 +261,8 @@ TEST(Exports, NeverFollowALinkNorWriteAFilePlantedInASharedFolder) {
              const Outcome<FieldRewrites> written =
                  writeModPatch(*rig.files, rig.store, *clean, cleanPath, RomRevision::RevisionB,
                                rig.rom, out, PatchKind::Ips);
-             // The window tells the outcome as the flows tell theirs.
-             if (written) {
-                 showFlowMessage(rig.host, messages::kPatchExported);
-             } else {
-                 showFailure(rig.host, written.error());
-             }
+             // The window tells the outcome as it tells every export's.
+             tellOutcome(rig.host, written, messages::kPatchExported);
          },
          messageOf(Fault::CantWritePatch)},
     };

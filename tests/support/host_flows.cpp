@@ -1,8 +1,10 @@
 #include "tests/support/host_flows.h"
 
+#include "core/flows/export_patch_flow.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
+#include "core/flows/stats_flows.h"
 
 #include <utility>
 
@@ -64,6 +66,21 @@ void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileServ
         host.showFailureMessage(committed.error());
     }
     host.setPatchEnabled(true);
+}
+
+Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,
+                                      const RomState& state, FileService& files,
+                                      const std::string& output, PatchKind kind) {
+    Outcome<FieldRewrites> written =
+        writeRomPatch(store, state, files, host.pathText(), output, kind);
+    tellOutcome(host, written, messages::kPatchExported);
+    return written;
+}
+
+void exportStats(FlowHost& host, const FieldStore& store, const RomState& state, FileService& files,
+                 const std::string& output, StatsFormat format) {
+    tellOutcome(host, writeStats(files, store, state, host.pathText(), output, format),
+                messages::kStatsExported);
 }
 
 } // namespace vexilon::testing

@@ -271,23 +271,19 @@ ActionResult PageSession::importStats(const std::string& name, std::vector<std::
         return failedWith(file.error());
     }
     const std::optional<std::string> revision = file->revision;
-    Outcome<ModFields> fields = std::move(file->fields);
-    if (file->patch) {
-        // A patch's fields are what it changes in the file as the page last read or wrote it.
-        if (m_state.selected == nullptr || !m_state.image) {
+    // A patch's fields are what it changes in the file as the page last read or wrote it.
+    const Outcome<ModFields> fields = importedFields(*file, m_state, across);
+    if (!fields) {
+        if (fields.error().fault == Fault::NoRomLoaded) {
             return noRomLoaded();
         }
-        Outcome<LoadedRom> rom = loadImage(*m_state.image);
-        fields = rom ? fieldsOfModFile(std::move(*file), *rom, across) : Unexpected(rom.error());
-        if (!fields) {
-            const std::string text = patchFaultText(fields.error(), name);
-            m_outcome = text;
-            ActionResult result{PageMessage{std::string(messages::kPatchTitle), text}, {}, {}};
-            if (fields.error().fault == Fault::PatchOfOtherRevision) {
-                result.question = text + "\n" + takeAcrossQuestion(m_state.selected->revision);
-            }
-            return result;
+        const std::string text = patchFaultText(fields.error(), name);
+        m_outcome = text;
+        ActionResult result{PageMessage{std::string(messages::kPatchTitle), text}, {}, {}};
+        if (fields.error().fault == Fault::PatchOfOtherRevision) {
+            result.question = text + "\n" + takeAcrossQuestion(m_state.selected->revision);
         }
+        return result;
     }
     m_outcome = importedText(*fields, name, revision,
                              m_state.selected != nullptr ? std::optional(m_state.selected->revision)
@@ -310,13 +306,12 @@ ActionResult PageSession::compareWith(const std::string& name, std::vector<std::
         return noRomLoaded();
     }
     const std::string path = kCleanFolder + name;
-    Outcome<LoadedRom> clean = loadAs(path, std::move(bytes));
+    m_files.put(path, std::move(bytes));
+    Outcome<LoadedRom> clean = loadCleanRom(m_files, path, m_state.selected, m_state.selectedPath);
     if (!clean) {
-        return failedOnFile(clean.error(), name);
-    }
-    if (Outcome<void> fits = checkCleanRevision(*clean, name, m_state.selected->revision); !fits) {
         m_files.remove(path);
-        return failedWith(fits.error());
+        return clean.error().fault == Fault::OtherRevision ? failedWith(clean.error())
+                                                           : failedOnFile(clean.error(), name);
     }
     if (m_clean && m_cleanName != name) {
         m_files.remove(kCleanFolder + m_cleanName);
