@@ -6,6 +6,7 @@
 #include "cli/tool_messages.h"
 #include "core/files/document_files.h"
 #include "core/flows/copy_flow.h"
+#include "core/flows/field_comparison.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
 #include "core/mods/mod_combine.h"
@@ -115,11 +116,8 @@ void listChanges(const CliContext& context, const LoadedRom& rom, const FieldSto
                  const RomImage& patched) {
     FieldStore after;
     decodeAllTables(patched, *rom.anchors, after);
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        const std::string& before = FieldStore::textIn(loaded, id);
-        if (before != after.text(id)) {
-            context.out << tool::changeLine(id, before, after.text(id)) << '\n';
-        }
+    for (const FieldId id : differingFields(loaded, after.texts())) {
+        context.out << tool::changeLine(id, FieldStore::textIn(loaded, id), after.text(id)) << '\n';
     }
 }
 

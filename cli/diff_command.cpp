@@ -4,6 +4,7 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
+#include "core/flows/field_comparison.h"
 #include "core/mods/stats_bytes.h"
 #include "core/mods/stats_patch.h"
 #include "core/patch/patch_kind.h"
@@ -128,16 +129,11 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         }
         return kTrouble;
     }
-    bool different = false;
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        // A loaded text is the plain decimal of the stored value, so equal texts are equal values.
-        const std::string& before = a->fields.text(id);
-        const std::string& after = b->fields.text(id);
-        if (before != after) {
-            context.out << tool::changeLine(id, before, after) << '\n';
-            different = true;
-        }
+    const std::vector<FieldId> differing = differingFields(a->fields.texts(), b->fields.texts());
+    for (const FieldId id : differing) {
+        context.out << tool::changeLine(id, a->fields.text(id), b->fields.text(id)) << '\n';
     }
+    const bool different = !differing.empty();
     // What else a patch changes is told, though only the fields decide the exit code.
     if (patch) {
         const std::size_t outside =

@@ -1,8 +1,8 @@
 #include "ui/clean_rom.h"
 
+#include "core/flows/field_comparison.h"
 #include "core/flows/field_tooltip.h"
 #include "core/mods/mod_export.h"
-#include "core/rom/field_value.h"
 
 #include <QFileInfo>
 
@@ -24,15 +24,12 @@ QString CleanRom::name() const {
 }
 
 bool CleanRom::differs(const FieldStore& store, FieldId id) const {
-    return m_rom && parseFieldValue(store.text(id)) != parseFieldValue(m_rom->fields.text(id));
+    return m_rom && valuesDiffer(store.text(id), m_rom->fields.text(id));
 }
 
 int CleanRom::differingCount(const FieldStore& store) const {
-    int count = 0;
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        count += differs(store, id) ? 1 : 0;
-    }
-    return count;
+    return m_rom ? static_cast<int>(differingFields(store.texts(), m_rom->fields.texts()).size())
+                 : 0;
 }
 
 QString CleanRom::toolTipLine(FieldId id) const {

@@ -1,6 +1,6 @@
 #include "core/mods/mod_combine.h"
 
-#include "core/rom/field_value.h"
+#include "core/flows/field_comparison.h"
 
 #include <algorithm>
 #include <array>
@@ -24,10 +24,10 @@ CombinedMods combineMods(std::span<const ModFields> inputs) {
             continue;
         }
         combined.entries.push_back({id, given.back().text});
-        const std::int32_t last = parseFieldValue(given.back().text);
+        const std::string& last = given.back().text;
         const bool differ =
             std::any_of(given.begin(), given.end(), [&](const FieldConflict::Given& earlier) {
-                return parseFieldValue(earlier.text) != last;
+                return valuesDiffer(earlier.text, last);
             });
         if (differ) {
             combined.conflicts.push_back({id, std::move(given)});

@@ -1,5 +1,6 @@
 #include "core/mods/patch_fields.h"
 
+#include "core/flows/field_comparison.h"
 #include "core/flows/patch_flow.h"
 #include "core/mods/stats_bytes.h"
 
@@ -12,11 +13,8 @@ namespace {
 // outside both ROMs' stats.
 ModFields fieldsBetween(const LoadedRom& rom, const LoadedRom& patched, std::string name) {
     ModFields fields{std::move(name), {}, 0};
-    // A loaded text is the plain decimal of the stored value, so equal texts are equal values.
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        if (rom.fields.text(id) != patched.fields.text(id)) {
-            fields.entries.push_back({id, patched.fields.text(id)});
-        }
+    for (const FieldId id : differingFields(rom.fields.texts(), patched.fields.texts())) {
+        fields.entries.push_back({id, patched.fields.text(id)});
     }
     fields.bytesOutsideStats =
         bytesOutsideStats(rom.image.bytes(), *rom.anchors, patched.image.bytes(), *patched.anchors);

@@ -1,6 +1,7 @@
 #include "web/api/page_session.h"
 
 #include "core/flows/export_patch_flow.h"
+#include "core/flows/field_comparison.h"
 #include "core/flows/field_tooltip.h"
 #include "core/flows/messages.h"
 #include "core/flows/patch_flow.h"
@@ -350,8 +351,7 @@ FieldMark PageSession::markOf(FieldId id) const {
 }
 
 bool PageSession::differsFromClean(FieldId id) const {
-    return m_clean &&
-           parseFieldValue(m_store.text(id)) != parseFieldValue(m_clean->fields.text(id));
+    return m_clean && valuesDiffer(m_store.text(id), m_clean->fields.text(id));
 }
 
 std::string PageSession::toolTipOf(FieldId id) const {
@@ -383,17 +383,15 @@ std::string PageSession::stopComparingQuestion() const {
 }
 
 std::string PageSession::statusText() const {
-    int differing = 0;
-    for (FieldId id = kFirstFieldId; id <= kLastFieldId; ++id) {
-        differing += differsFromClean(id) ? 1 : 0;
-    }
     std::string lines = fileStatusLine(
         m_romName, m_romName.empty()
                        ? std::string()
                        : "revision " + std::string(revisionName(m_state.selected->revision)));
     lines += "\n" + editsStatusLine(unpatchedCount());
     if (m_clean) {
-        lines += "\n" + cleanStatusLine(differing, m_cleanName);
+        const std::size_t differing =
+            differingFields(m_store.texts(), m_clean->fields.texts()).size();
+        lines += "\n" + cleanStatusLine(static_cast<int>(differing), m_cleanName);
     }
     if (!m_outcome.empty()) {
         lines += "\n" + m_outcome;
