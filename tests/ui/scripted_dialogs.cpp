@@ -1,6 +1,23 @@
 #include "tests/ui/scripted_dialogs.h"
 
+#include <deque>
+#include <utility>
+
 namespace vexilon::testing {
+namespace {
+
+// The script's next answer, which it then no longer holds; once the script is empty, otherwise.
+template <typename Answer>
+Answer nextOf(std::deque<Answer>& script, Answer otherwise = {}) {
+    if (script.empty()) {
+        return otherwise;
+    }
+    Answer next = std::move(script.front());
+    script.pop_front();
+    return next;
+}
+
+} // namespace
 
 void ScriptedDialogs::clear() {
     m_fileRequests.clear();
@@ -9,22 +26,12 @@ void ScriptedDialogs::clear() {
 
 QString ScriptedDialogs::openFileName(QWidget* parent, const FileDialogRequest& request) {
     m_fileRequests.push_back({parent, request});
-    if (m_choices.empty()) {
-        return {};
-    }
-    QString choice = m_choices.front();
-    m_choices.pop_front();
-    return choice;
+    return nextOf(m_choices);
 }
 
 SaveChoice ScriptedDialogs::saveFileName(QWidget* parent, const FileDialogRequest& request) {
     m_fileRequests.push_back({parent, request});
-    if (m_saves.empty()) {
-        return {};
-    }
-    SaveChoice choice = m_saves.front();
-    m_saves.pop_front();
-    return choice;
+    return nextOf(m_saves);
 }
 
 void ScriptedDialogs::message(QWidget* parent, const QString& title, const QString& text,
@@ -37,12 +44,7 @@ void ScriptedDialogs::message(QWidget* parent, const QString& title, const QStri
 
 CloseChoice ScriptedDialogs::askUnpatchedEdits(QWidget* /*parent*/, EditsAt when) {
     m_closeQuestions.push_back(when);
-    if (m_closeChoices.empty()) {
-        return CloseChoice::Cancel;
-    }
-    const CloseChoice choice = m_closeChoices.front();
-    m_closeChoices.pop_front();
-    return choice;
+    return nextOf(m_closeChoices, CloseChoice::Cancel);
 }
 
 bool ScriptedDialogs::askStopComparing(QWidget* /*parent*/, const QString& /*cleanName*/) {
