@@ -8,6 +8,7 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 add_library(vexilon_test_support STATIC
+    support/host_flows.cpp
     support/memory_file_service.cpp
     support/rom_fixture.cpp
     support/scripted_flow_host.cpp
