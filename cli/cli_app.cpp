@@ -152,11 +152,13 @@ void configureDiff(CLI::App& command, CliOptions& options) {
 
 void configureRestore(CLI::App& command, CliOptions& options) {
     command.add_option("ROM", options.restore.rom, "the .nes file")->required()->check(kFileName);
+    command.add_flag("--keep", options.restore.keep, "keep ROM as it is, and its backup");
     command.footer(
         "A patch that has to rewrite ROM in place keeps a complete backup of it until the file\n"
         "is whole; one that was stopped on the way (killed, or the system went down) leaves it.\n"
         "Every command then refuses ROM, naming the backup, and apply exits with 2. restore\n"
         "puts the backup back as a patch writes, then removes it.\n"
+        "restore --keep takes ROM as it is instead, and leaves the backup to you (exit code 0).\n"
         "Exit codes: 0 restored, 1 the action failed or there is nothing to restore.");
 }
 

@@ -56,6 +56,8 @@ struct DiffOptions {
 
 struct RestoreOptions {
     std::string rom;
+    // Forget the stopped patch and leave ROM as it left it, instead of putting the backup back.
+    bool keep = false;
 };
 
 // Each returns the exit code; every fault has been reported on the context's error stream.

@@ -5,6 +5,7 @@
 #include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
 #include "core/flows/field_comparison.h"
+#include "core/flows/stopped_rewrite.h"
 #include "core/mods/stats_bytes.h"
 #include "core/mods/stats_patch.h"
 #include "core/patch/patch_kind.h"
@@ -39,6 +40,21 @@ std::optional<LoadedRom> loadSecondRom(const CliContext& context, const std::str
         return loadReported(context, path);
     }
     return reportedLoad(context, path, loadImage(RomImage(std::move(*file))));
+}
+
+// A second ROM that a stopped patch left torn is refused as every open of a ROM refuses it, though
+// diff read it as a document; true when it was.
+bool refusedAsTorn(const CliContext& context, const std::string& path,
+                   std::span<const std::uint8_t> content) {
+    const FileResult<std::unique_ptr<HeldFile>> held = context.files.openForReading(path);
+    if (!held) {
+        return false;
+    }
+    const Outcome<void> whole = checkStoppedRewrite(**held, context.files, content, path);
+    if (!whole) {
+        context.report(textWithReason(whole.error()));
+    }
+    return !whole;
 }
 
 // The load's message does not say which of the two files it is about.
@@ -94,8 +110,12 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         context.report(tool::aboutFile(options.romA, tool::kCantReadFile, first.error().reason));
         return kTrouble;
     }
+    const bool torn = !first && first.error().fault == Fault::RewriteStopped;
     const std::optional<LoadedRom> a = reportedLoad(context, options.romA, std::move(first));
     if (!a) {
+        if (torn) {
+            return kTrouble;
+        }
         // The two names given the wrong way round are the likelier fault.
         nameTheFile(context, options.romA,
                     isPatch(givenFileOf(context.files, options.romA)) ? tool::kFirstIsPatch
@@ -118,6 +138,9 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
         return kTrouble;
     }
     const bool read = second.has_value();
+    if (read && !patch && refusedAsTorn(context, options.romB, *second)) {
+        return kTrouble;
+    }
     const std::optional<LoadedRom> b =
         patch ? loadPatched(context, *a, options.romB, *second, acrossOf(options.acrossRevisions))
               : loadSecondRom(context, options.romB, std::move(second));

@@ -15,10 +15,11 @@ template <typename Loaded>
 [[nodiscard]] std::optional<Loaded> reportedLoad(const CliContext& context, const std::string& path,
                                                  Outcome<Loaded> outcome) {
     if (!outcome) {
-        // An empty name names no file.
+        // An empty name names no file, and the words of a stopped rewrite name it already.
+        const bool named = path.empty() || outcome.error().fault == Fault::RewriteStopped;
         context.report(
-            path.empty() ? textWithReason(outcome.error())
-                         : tool::aboutFile(path, textOf(outcome.error()), outcome.error().reason));
+            named ? textWithReason(outcome.error())
+                  : tool::aboutFile(path, textOf(outcome.error()), outcome.error().reason));
         return std::nullopt;
     }
     return std::move(*outcome);

@@ -7,12 +7,14 @@
 namespace vexilon {
 
 int runRestore(const RestoreOptions& options, const CliContext& context) {
-    const Outcome<std::string> restored = restoreRom(context.files, options.rom);
-    if (!restored) {
-        context.report(textWithReason(restored.error()));
+    const Outcome<std::string> settled = options.keep ? keepAsItIs(context.files, options.rom)
+                                                      : restoreRom(context.files, options.rom);
+    if (!settled) {
+        context.report(textWithReason(settled.error()));
         return kExitFailure;
     }
-    context.out << messages::kRomRestored.text << *restored << '\n';
+    const FlowMessage& told = options.keep ? messages::kRomKept : messages::kRomRestored;
+    context.out << told.text << *settled << '\n';
     return context.outputWritten() ? kExitSuccess : kExitFailure;
 }
 

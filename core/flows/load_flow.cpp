@@ -140,7 +140,7 @@ Outcome<std::string> settleStoppedRewrite(FileService& files, const std::string&
     case StoppedRewriteChoice::Restore:
         return restoreRom(files, path);
     case StoppedRewriteChoice::KeepAsItIs:
-        if (Outcome<void> kept = keepAsItIs(files, path); !kept) {
+        if (Outcome<std::string> kept = keepAsItIs(files, path); !kept) {
             return Unexpected(std::move(kept).error());
         }
         return std::string();

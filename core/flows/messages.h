@@ -28,6 +28,9 @@ inline constexpr std::string_view kRewriteStoppedKept = " holds the file as it w
 inline constexpr FlowMessage kRewriteStoppedTitle{kPatchTitle, "an earlier patch was stopped"};
 // The path of the backup follows the text.
 inline constexpr FlowMessage kRomRestored{"attention", "rom restored from "};
+// What `restore --keep` tells: the ROM stays as the stopped patch left it; the path of the backup,
+// which is the user's now, follows the text.
+inline constexpr FlowMessage kRomKept{"attention", "rom kept as it is, its backup left in "};
 // The reason a patch that leaves the ROM unchanged gives where the system gives none: the file is
 // no longer the one the name leads to, or no longer holds what was read.
 inline constexpr std::string_view kReplacedMeanwhile = "the file was replaced or changed meanwhile";

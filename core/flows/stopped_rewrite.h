@@ -22,12 +22,14 @@ namespace vexilon {
 
 // `restore`, and the window's Restore: puts the backup of a stopped rewrite of the ROM at path back
 // into it, through the same commit as a patch, then removes the record and the backup. Gives the
-// backup's path. Fails with NothingToRestore, CantOpenRom, CantReadFile (of the backup),
-// CantWriteRom or OriginalKeptIn.
+// backup's path. Only a file left torn is restored: one found whole, or another file under the
+// recorded number, is settled as checkStoppedRewrite settles it and has nothing to restore. Fails
+// with NothingToRestore, CantOpenRom, CantReadFile, CantWriteRom or OriginalKeptIn.
 [[nodiscard]] Outcome<std::string> restoreRom(FileService& files, const std::string& path);
 
-// The window's "Keep the file as it is": forgets the stopped rewrite of the ROM at path; the
-// backup stays where it is, for the user. Fails with NothingToRestore or CantReadFile.
-[[nodiscard]] Outcome<void> keepAsItIs(FileService& files, const std::string& path);
+// `restore --keep`, and the window's "Keep the file as it is": forgets the stopped rewrite of the
+// ROM at path, which stays as that rewrite left it; the backup stays where it is, for the user.
+// Gives the backup's path. Fails as restoreRom fails before its commit.
+[[nodiscard]] Outcome<std::string> keepAsItIs(FileService& files, const std::string& path);
 
 } // namespace vexilon
