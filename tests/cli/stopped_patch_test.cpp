@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -92,7 +93,7 @@ int filesLeft(const FaultScene& scene) {
 TEST(StoppedPatch, EveryCommandRefusesATornRomAndNamesItsBackup) {
     const struct {
         const char* name;
-        std::vector<std::string> args; // ROM, OTHER, STATS and OUT stand for the scene's files
+        std::vector<std::string> args; // ROM, LINK, OTHER, STATS, OUT: the scene's files
         int code;
     } commands[] = {
         {"show", {"show", "ROM"}, 1},
@@ -105,6 +106,7 @@ TEST(StoppedPatch, EveryCommandRefusesATornRomAndNamesItsBackup) {
         {"diff, the first", {"diff", "ROM", "OTHER"}, 2},
         {"diff, the second", {"diff", "OTHER", "ROM"}, 2},
         {"diff --bps", {"diff", "ROM", "OTHER", "--bps", "OUT"}, 2},
+        {"apply through the ROM's other name", {"apply", "LINK", "STATS"}, 2},
     };
     for (const KillAt point : {KillAt::SecondWrite, KillAt::LastWrite}) {
         FaultScene scene;
@@ -117,9 +119,11 @@ TEST(StoppedPatch, EveryCommandRefusesATornRomAndNamesItsBackup) {
         for (const auto& c : commands) {
             SCOPED_TRACE(std::string(c.name) + ", killed at call " +
                          std::to_string(kills().calls[static_cast<std::size_t>(point)]));
+            const std::string link = (scene.romDir / "link.nes").string();
             std::vector<std::string> args;
             for (const std::string& arg : c.args) {
                 args.push_back(arg == "ROM"     ? scene.rom
+                               : arg == "LINK"  ? link
                                : arg == "OTHER" ? other
                                : arg == "STATS" ? scene.stats
                                : arg == "OUT"   ? out
@@ -130,7 +134,10 @@ TEST(StoppedPatch, EveryCommandRefusesATornRomAndNamesItsBackup) {
 
             EXPECT_EQ(run.exitCode, c.code);
             EXPECT_EQ(run.out, "");
-            const std::optional<std::string> backup = stoppedBackup(run.err, scene.rom);
+            // The message names the ROM by the name it was given.
+            const bool byLink = std::ranges::find(c.args, "LINK") != c.args.end();
+            const std::optional<std::string> backup =
+                stoppedBackup(run.err, byLink ? link : scene.rom);
             ASSERT_TRUE(backup) << run.err;
             EXPECT_EQ(fs::path(*backup).parent_path(), scene.romDir.path());
             EXPECT_EQ(readFileBytes(*backup), scene.original);

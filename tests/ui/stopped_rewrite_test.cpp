@@ -1,6 +1,7 @@
 #include "core/files/rewrite_record.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
+#include "tests/support/child_process.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/ui/editor_run.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,11 @@ namespace vexilon {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The text of the weapon damage field as a load of these bytes shows it.
+std::string damageIn(const std::vector<std::uint8_t>& bytes) {
+    return loadImage(RomImage(std::vector<std::uint8_t>(bytes)))->fields.text(58);
+}
 
 // A ROM that a patch stopped half way through its rewrite in place left behind, as the next open
 // finds it: the first changed field written, the second not, the complete backup beside it and
@@ -46,11 +55,6 @@ protected:
         m_record = records / recordName({static_cast<std::uint64_t>(status.st_dev),
                                          static_cast<std::uint64_t>(status.st_ino)});
         testing::writeFileBytes(m_record, storedRecord({m_backup, written}));
-    }
-
-    // The text of the weapon damage field as a load of these bytes shows it.
-    static std::string damageIn(const std::vector<std::uint8_t>& bytes) {
-        return loadImage(RomImage(std::vector<std::uint8_t>(bytes)))->fields.text(58);
     }
 
     [[nodiscard]] QString question() const {
@@ -109,6 +113,112 @@ TEST_F(StoppedRewrite, CancelLoadsNothingAndLeavesEveryFileForTheNextOpen) {
     EXPECT_TRUE(fs::exists(m_record));
     EXPECT_EQ(window().field(58)->text().toStdString(), before);
     EXPECT_TRUE(m_messages.empty());
+}
+
+// The tool patches a ROM in place (it has a second name), as its own process, and is killed by
+// SIGKILL at one call after another that it makes in the ROM's folder. The window's next view of
+// the ROM asks only where the kill left it torn: Restore puts back the file as it was, Keep the
+// file as it is loads it as the kill left it and leaves the backup; either way the view after it
+// asks nothing. A ROM left whole is loaded without a question, old or new, and no backup or
+// record stays behind.
+class KilledPatch : public testing::EditorRun {
+protected:
+    void SetUp() override {
+        EditorRun::SetUp();
+        fs::create_directories(m_roms);
+        writeText(m_stats, R"({"fields": [{"id": 58, "value": 42}, {"id": 150, "value": 3},
+                                          {"id": 280, "value": 9}]})");
+    }
+
+    static void writeText(const fs::path& file, const std::string& text) {
+        testing::writeFileBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    // A fresh ROM with its second name, patched by the tool, killed at its call numbered kill
+    // (none for 0); how many calls it made in the ROM's folder.
+    int patchKilledAt(int kill) {
+        fs::remove_all(m_roms);
+        fs::remove_all(m_state);
+        fs::create_directories(m_roms);
+        testing::writeFileBytes(m_rom, m_original);
+        fs::create_hard_link(m_rom, m_roms / "link.nes");
+        const std::string counts = (m_dir / "counts").string();
+        const testing::ProcessResult run = testing::runProcess(
+            {VEXILON_STATS_BINARY, "apply", m_rom, m_stats.string()},
+            {"LD_PRELOAD=" VEXILON_FAULTS_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
+             "VEXILON_FAULT_SCOPE=" + m_roms.string(), "VEXILON_FAULT_COUNTS=" + counts,
+             "VEXILON_FAULTS=" + (kill > 0 ? "any:" + std::to_string(kill) + ":" +
+                                                 std::to_string(SIGKILL) + ":signal"
+                                           : std::string())});
+        EXPECT_EQ(run.signal, kill > 0 ? SIGKILL : 0) << run.err;
+        std::map<std::string, int> counted;
+        std::ifstream file(counts);
+        std::string call;
+        for (int count = 0; file >> call >> count;) {
+            counted[call] = count;
+        }
+        return counted["any"];
+    }
+
+    // The files that the ROM's folder and the state folder hold but for the ROM's two names.
+    [[nodiscard]] int filesLeft() const {
+        int files = static_cast<int>(std::distance(fs::directory_iterator(m_roms), {})) - 2;
+        if (fs::exists(m_state)) {
+            for (const auto& entry : fs::recursive_directory_iterator(m_state)) {
+                files += entry.is_regular_file() ? 1 : 0;
+            }
+        }
+        return files;
+    }
+
+    fs::path m_roms = m_dir / "roms";
+    fs::path m_state = m_dir / "state";
+    fs::path m_stats = m_dir / "stats.json";
+    std::string m_rom = (m_roms / "game.nes").string();
+    std::vector<std::uint8_t> m_original = testing::scrambledRom(RomRevision::RevisionA, 3).bytes();
+    testing::ScopedEnvironment m_stateHome{"XDG_STATE_HOME", m_state.string()};
+};
+
+TEST_F(KilledPatch, TheNextViewAsksOfATornRomAndRestoresOrKeepsItAsTheUserSays) {
+    const int calls = patchKilledAt(0);
+    const std::vector<std::uint8_t> patched = testing::readFileBytes(m_rom);
+    ASSERT_NE(patched, m_original);
+    ASSERT_GT(calls, 10);
+    std::map<std::string, int> outcomes;
+    for (const StoppedRewriteChoice choice :
+         {StoppedRewriteChoice::Restore, StoppedRewriteChoice::KeepAsItIs}) {
+        const bool keep = choice == StoppedRewriteChoice::KeepAsItIs;
+        for (int kill = 1; kill <= calls; ++kill) {
+            SCOPED_TRACE(std::string(keep ? "Keep" : "Restore") + ", killed at call " +
+                         std::to_string(kill));
+            patchKilledAt(kill);
+            const std::vector<std::uint8_t> left = testing::readFileBytes(m_rom);
+            const qsizetype asked = m_dialogs->stoppedRewriteQuestions().size();
+            m_dialogs->answerStoppedRewrite(choice);
+
+            view(m_rom);
+
+            const std::vector<std::uint8_t> now = testing::readFileBytes(m_rom);
+            EXPECT_EQ(window().field(58)->text().toStdString(), damageIn(now));
+            if (m_dialogs->stoppedRewriteQuestions().size() == asked) {
+                EXPECT_TRUE(left == m_original || left == patched);
+                EXPECT_EQ(now, left);
+                EXPECT_EQ(filesLeft(), 0) << "a backup or a record is left";
+                ++outcomes["whole"];
+                continue;
+            }
+            EXPECT_NE(left, m_original);
+            EXPECT_NE(left, patched);
+            EXPECT_EQ(now, keep ? left : m_original);
+            EXPECT_EQ(filesLeft(), keep ? 1 : 0) << "only a kept backup stays";
+            view(m_rom);
+            EXPECT_EQ(m_dialogs->stoppedRewriteQuestions().size(), asked + 1);
+            ++outcomes[keep ? "kept" : "restored"];
+        }
+    }
+    EXPECT_GT(outcomes["whole"], 0);
+    EXPECT_GT(outcomes["restored"], 0);
+    EXPECT_EQ(outcomes["kept"], outcomes["restored"]);
 }
 
 } // namespace
