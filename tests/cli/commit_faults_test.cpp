@@ -562,6 +562,19 @@ TEST(StoppedRewriteRecords, ABackupIsRemovedOnlyFromWhereBackupsAreMade) {
     }
 }
 
+// apply loads the ROM and patches it through the one descriptor it opened, under one hold: it
+// reads the file once, where a second open by name would read it again.
+TEST(CommitReads, APatchByANewCopyReadsTheRomOnce) {
+    Scene clean;
+    ASSERT_EQ(clean.run().exitCode, 0);
+    const std::vector<std::string> trace = clean.trace();
+    const int copy = firstCall(trace, "create");
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.begin() + copy - 1,
+                            [](const std::string& call) { return call.starts_with("read "); }),
+              1);
+}
+
 TEST(CommitStops, TwoExportsOfOneRomAtOnceBothSucceed) {
     Scene scene;
     for (int round = 0; round < 20; ++round) {

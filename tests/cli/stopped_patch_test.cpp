@@ -24,47 +24,67 @@ enum class KillAt {
     FirstReadBack // every range written, none read back: new and whole
 };
 
+// Where a rewrite keeps its record: in the state folder, or where none can be made there (the
+// state home is a file), hidden beside the ROM.
+enum class Records { InState, Beside };
+
+fs::path stateOf(const FaultScene& scene) {
+    return scene.otherDir / "state";
+}
+
+// The in-place route, its records kept where asked.
+void rewriteInPlace(FaultScene& scene, Records records) {
+    rewriteInPlace(scene);
+    if (records == Records::Beside) {
+        writeText(stateOf(scene), "no folder");
+    }
+}
+
 struct Kills {
     std::vector<std::uint8_t> patched;
     std::vector<int> calls; // by KillAt
 };
 
 // The calls that the points of KillAt are, from the trace of a patch that ran to its end: the
-// writes to the ROM come after the backup takes its name.
-const Kills& kills() {
-    static const Kills found = [] {
-        FaultScene clean;
-        rewriteInPlace(clean);
-        const ProcessResult run = clean.run();
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> trace = clean.trace();
-        const int named = firstCall(trace, "linkat");
-        std::vector<int> writes;
-        for (int n = named + 1; n <= static_cast<int>(trace.size()); ++n) {
-            if (trace[static_cast<std::size_t>(n - 1)].starts_with("write ")) {
-                writes.push_back(n);
-            }
+// writes to the ROM come after the backup takes its name, the last link the patch makes.
+Kills findKills(Records records) {
+    FaultScene clean;
+    rewriteInPlace(clean, records);
+    const ProcessResult run = clean.run();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> trace = clean.trace();
+    const int named = lastCall(trace, "linkat");
+    std::vector<int> writes;
+    for (int n = named + 1; n <= static_cast<int>(trace.size()); ++n) {
+        if (trace[static_cast<std::size_t>(n - 1)].starts_with("write ")) {
+            writes.push_back(n);
         }
-        EXPECT_GT(named, 0);
-        EXPECT_GE(writes.size(), 3u) << "the fields of the stats lie in too few ranges";
-        if (writes.size() < 3) {
-            return Kills{};
-        }
-        const auto readBack =
-            std::find_if(trace.begin() + writes.back(), trace.end(),
-                         [](const std::string& call) { return call.starts_with("read "); });
-        EXPECT_NE(readBack, trace.end());
-        return Kills{
-            readFileBytes(clean.rom),
-            {writes[0], writes[1], writes.back(), static_cast<int>(readBack - trace.begin()) + 1}};
-    }();
-    return found;
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_GE(writes.size(), 3u) << "the fields of the stats lie in too few ranges";
+    if (writes.size() < 3) {
+        return Kills{};
+    }
+    const auto readBack =
+        std::find_if(trace.begin() + writes.back(), trace.end(),
+                     [](const std::string& call) { return call.starts_with("read "); });
+    EXPECT_NE(readBack, trace.end());
+    return Kills{
+        readFileBytes(clean.rom),
+        {writes[0], writes[1], writes.back(), static_cast<int>(readBack - trace.begin()) + 1}};
+}
+
+const Kills& kills(Records records = Records::InState) {
+    static const Kills inState = findKills(Records::InState);
+    static const Kills beside = findKills(Records::Beside);
+    return records == Records::InState ? inState : beside;
 }
 
 // A scene whose in-place patch was killed at the point; the ROM as it was left.
-std::vector<std::uint8_t> killedAt(FaultScene& scene, KillAt point) {
-    rewriteInPlace(scene);
-    const int call = kills().calls.at(static_cast<std::size_t>(point));
+std::vector<std::uint8_t> killedAt(FaultScene& scene, KillAt point,
+                                   Records records = Records::InState) {
+    rewriteInPlace(scene, records);
+    const int call = kills(records).calls.at(static_cast<std::size_t>(point));
     const ProcessResult killed =
         scene.run("any:" + std::to_string(call) + ":" + std::to_string(SIGKILL) + ":signal");
     EXPECT_EQ(killed.signal, SIGKILL) << killed.err;
@@ -77,14 +97,10 @@ std::vector<std::string> tool(const std::vector<std::string>& args) {
     return all;
 }
 
-fs::path stateOf(const FaultScene& scene) {
-    return scene.otherDir / "state";
-}
-
 // The files that the state folder and the ROM's folder hold but for the ROM's two names.
 int filesLeft(const FaultScene& scene) {
     const fs::path state = stateOf(scene);
-    const int inState = fs::exists(state) ? filesUnder(state) : 0;
+    const int inState = fs::is_directory(state) ? filesUnder(state) : 0;
     return inState + static_cast<int>(namesIn(scene.romDir.path()).size()) - 2;
 }
 
@@ -149,36 +165,46 @@ TEST(StoppedPatch, EveryCommandRefusesATornRomAndNamesItsBackup) {
 
 // restore puts the backup back and removes it; restore --keep leaves the file as the stopped
 // patch left it and the backup to the user, and says where it is. Either way the next open asks
-// nothing more: the ROM is patched as any other, and nothing but a kept backup is left.
+// nothing more: the ROM is patched as any other, and nothing but a kept backup is left. The same
+// where the record lies hidden beside the ROM.
 TEST(StoppedPatch, RestorePutsTheFileBackAndKeepLeavesItAndTheBackupToTheUser) {
-    for (const KillAt point : {KillAt::SecondWrite, KillAt::LastWrite}) {
-        for (const bool keep : {false, true}) {
-            SCOPED_TRACE(std::string(keep ? "restore --keep" : "restore") + ", killed at call " +
-                         std::to_string(kills().calls[static_cast<std::size_t>(point)]));
-            FaultScene scene;
-            const std::vector<std::uint8_t> torn = killedAt(scene, point);
-            const std::optional<std::string> backup = stoppedBackup(scene.run().err, scene.rom);
-            ASSERT_TRUE(backup);
-            std::vector<std::string> args{"restore", scene.rom};
-            if (keep) {
-                args.insert(args.begin() + 1, "--keep");
-            }
+    for (const auto& [records, where] : {std::pair{Records::InState, "in the state folder"},
+                                         std::pair{Records::Beside, "beside the ROM"}}) {
+        for (const KillAt point : {KillAt::SecondWrite, KillAt::LastWrite}) {
+            for (const bool keep : {false, true}) {
+                SCOPED_TRACE(std::string(keep ? "restore --keep" : "restore") + ", the record " +
+                             where + ", killed at call " +
+                             std::to_string(kills(records).calls[static_cast<std::size_t>(point)]));
+                FaultScene scene;
+                const std::vector<std::uint8_t> torn = killedAt(scene, point, records);
+                const std::optional<std::string> backup = stoppedBackup(scene.run().err, scene.rom);
+                ASSERT_TRUE(backup);
+                const std::vector<std::string> names = namesIn(scene.romDir.path());
+                EXPECT_EQ(std::ranges::count_if(
+                              names, [](const std::string& name) { return name.starts_with("."); }),
+                          records == Records::Beside ? 1 : 0)
+                    << "the record is not where it should be";
+                std::vector<std::string> args{"restore", scene.rom};
+                if (keep) {
+                    args.insert(args.begin() + 1, "--keep");
+                }
 
-            const ProcessResult settled = runProcess(tool(args), scene.environment(""));
+                const ProcessResult settled = runProcess(tool(args), scene.environment(""));
 
-            EXPECT_EQ(settled.exitCode, 0) << settled.err;
-            EXPECT_EQ(settled.err, "");
-            const FlowMessage& told = keep ? messages::kRomKept : messages::kRomRestored;
-            EXPECT_EQ(settled.out, std::string(told.text) + *backup + "\n");
-            EXPECT_EQ(readFileBytes(scene.rom), keep ? torn : scene.original);
-            EXPECT_EQ(fs::exists(*backup), keep);
-            EXPECT_EQ(filesLeft(scene), keep ? 1 : 0) << "a record or another backup is left";
-            if (keep) {
-                EXPECT_EQ(readFileBytes(*backup), scene.original);
+                EXPECT_EQ(settled.exitCode, 0) << settled.err;
+                EXPECT_EQ(settled.err, "");
+                const FlowMessage& told = keep ? messages::kRomKept : messages::kRomRestored;
+                EXPECT_EQ(settled.out, std::string(told.text) + *backup + "\n");
+                EXPECT_EQ(readFileBytes(scene.rom), keep ? torn : scene.original);
+                EXPECT_EQ(fs::exists(*backup), keep);
+                EXPECT_EQ(filesLeft(scene), keep ? 1 : 0) << "a record or another backup is left";
+                if (keep) {
+                    EXPECT_EQ(readFileBytes(*backup), scene.original);
+                }
+                const ProcessResult next = scene.run();
+                EXPECT_EQ(next.exitCode, 0) << next.err;
+                EXPECT_EQ(filesLeft(scene), keep ? 1 : 0);
             }
-            const ProcessResult next = scene.run();
-            EXPECT_EQ(next.exitCode, 0) << next.err;
-            EXPECT_EQ(filesLeft(scene), keep ? 1 : 0);
         }
     }
 }
