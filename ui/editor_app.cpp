@@ -218,30 +218,31 @@ void EditorApp::connectSharing() {
 }
 
 bool EditorApp::patch() {
-    const std::string path = m_host.pathText();
     Outcome<CommittedPatch> committed = failed(Fault::NoPath);
-    keepingFocus([&] {
-        if (Outcome<void> named = checkRomPath(*m_files, path); !named) {
-            committed = Unexpected(std::move(named).error());
-            m_host.showFailureMessage(committed.error());
-            return;
-        }
-        m_host.setPatchEnabled(false);
-        committed = commitPatch(m_store, m_state, *m_files, path);
-        if (committed) {
-            // The fields show what the file now holds: "abc" as the 0 it was written as.
-            m_edits.takePatched(committed->rewritten);
-            remarkAll();
-            m_host.tell(messages::kRomPatched);
-        } else {
-            // Told while a file whose original only a kept copy holds is still open.
-            m_host.showFailureMessage(committed.error());
-        }
-        m_host.setPatchEnabled(true);
-    });
+    keepingFocus([&] { committed = patchRomAt(m_host.pathText()); });
     report(committed ? toQString(messages::kRomPatched.text) + rewritesOf(committed->rewritten)
                      : QString::fromStdString(textWithReason(committed.error())));
     return committed.has_value();
+}
+
+Outcome<CommittedPatch> EditorApp::patchRomAt(const std::string& path) {
+    if (Outcome<void> named = checkRomPath(*m_files, path); !named) {
+        m_host.showFailureMessage(named.error());
+        return Unexpected(std::move(named).error());
+    }
+    m_host.setPatchEnabled(false);
+    Outcome<CommittedPatch> committed = commitPatch(m_store, m_state, *m_files, path);
+    if (committed) {
+        // The fields show what the file now holds: "abc" as the 0 it was written as.
+        m_edits.takePatched(committed->rewritten);
+        remarkAll();
+        m_host.tell(messages::kRomPatched);
+    } else {
+        // Told while a file whose original only a kept copy holds is still open.
+        m_host.showFailureMessage(committed.error());
+    }
+    m_host.setPatchEnabled(true);
+    return committed;
 }
 
 void EditorApp::patchCopy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/file_service.h"
+#include "core/flows/patch_flow.h"
 #include "core/flows/rom_state.h"
 #include "core/rom/field_store.h"
 #include "ui/clean_rom.h"
@@ -65,6 +66,8 @@ private:
     void keepingFocus(const std::function<void()>& action);
     // "patch rom"; true when every field reached the file.
     bool patch();
+    // "patch rom" of the file the path names, its outcome told; the status line is the caller's.
+    Outcome<CommittedPatch> patchRomAt(const std::string& path);
     // "patch a copy": the ROM with every edit to a new file the user names; the ROM, the fields and
     // their marks stay as they are.
     void patchCopy();

@@ -54,7 +54,7 @@ struct CommittedPatch {
 // another patch wrote since, nor a file put in its place, is overwritten with stale values. The
 // texts stay as they are; on success the state's image is what was written, so the next patch
 // compares against it. The file is closed before this returns, unless only a kept copy holds its
-// original content (OriginalKeptIn, the copy's path as the detail). Fails as makePatchedContent,
+// original content (OriginalKeptIn, the copy's path as the detail). Fails as openKnownRom,
 // with CantWriteRom or OriginalKeptIn.
 [[nodiscard]] Outcome<CommittedPatch> commitPatch(const FieldStore& texts, RomState& state,
                                                   FileService& files, const std::string& path);
