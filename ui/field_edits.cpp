@@ -138,22 +138,8 @@ std::string FieldEdits::writtenTextOf(FieldId id) const {
 }
 
 FieldMark FieldEdits::markOf(FieldId id) const {
-    const std::string& text = m_store.text(id);
-    // What the file holds is plain text already; so is what a load or a patch shows.
-    if (text != loadedText(id)) {
-        switch (rewriteOf(text, fieldBound(id))) {
-        case TextRewrite::Bounded:
-            return FieldMark::WillBeBounded;
-        case TextRewrite::AsNumber:
-            return FieldMark::WillBeWritten;
-        case TextRewrite::None:
-            break;
-        }
-    }
-    if (lastRewrite(id) != nullptr) {
-        return FieldMark::Bounded;
-    }
-    return m_store.text(id) != loadedText(id) ? FieldMark::Edited : FieldMark::None;
+    return vexilon::markOf(m_store.text(id), loadedText(id), fieldBound(id),
+                           lastRewrite(id) != nullptr);
 }
 
 const std::string& FieldEdits::loadedText(FieldId id) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/flows/field_marks.h"
 #include "core/rom/field_id.h"
 #include "core/rom/field_store.h"
 #include "core/rom/field_value.h"
@@ -10,20 +11,6 @@
 class QMenu;
 
 namespace vexilon {
-
-// What a field's background says about its text.
-enum class FieldMark {
-    // As the file holds it since the last load or patch.
-    None,
-    // Edited since then, not yet patched.
-    Edited,
-    // Rewritten by a bound at the last patch, and not edited since.
-    Bounded,
-    // A text that a patch would write as another: no plain number ("abc" as 0, "$1F" as 31).
-    WillBeWritten,
-    // A number outside the values the field's encoder writes as they are: bounded to its limit.
-    WillBeBounded,
-};
 
 // A numeric field: the view of one FieldStore entry, both ways. Whatever is typed is kept as
 // typed (a QSpinBox would rewrite it from its number); only the arrows write plain decimal text,

@@ -334,20 +334,8 @@ void PageSession::stopComparing() {
 }
 
 FieldMark PageSession::markOf(FieldId id) const {
-    const std::string& text = m_store.text(id);
-    // What the file holds is plain text already; so is what a load or a patch shows.
-    if (text != loadedText(id)) {
-        const Bound bound = fieldBound(id);
-        if (writtenText(text, bound) != text) {
-            const std::int32_t value = parseFieldValue(text);
-            return value < bound.low || value > bound.high ? FieldMark::WillBeBounded
-                                                           : FieldMark::WillBeWritten;
-        }
-    }
-    if (m_rewrites.at(indexOf(id))) {
-        return FieldMark::Bounded;
-    }
-    return text != loadedText(id) ? FieldMark::Edited : FieldMark::None;
+    return vexilon::markOf(m_store.text(id), loadedText(id), fieldBound(id),
+                           m_rewrites.at(indexOf(id)).has_value());
 }
 
 bool PageSession::differsFromClean(FieldId id) const {

@@ -2,6 +2,7 @@
 
 #include "core/files/memory_files.h"
 #include "core/flows/failure.h"
+#include "core/flows/field_marks.h"
 #include "core/flows/field_rewrites.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/rom_state.h"
@@ -19,7 +20,7 @@
 namespace vexilon::web {
 
 // How a field is tinted on the page, as in the window.
-enum class FieldMark { None, Edited, Bounded, WillBeWritten, WillBeBounded };
+using vexilon::FieldMark;
 
 // A message the page shows as the window shows a message box.
 struct PageMessage {
