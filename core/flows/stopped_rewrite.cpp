@@ -44,7 +44,7 @@ bool isMixOf(std::span<const std::uint8_t> content, std::span<const std::uint8_t
 }
 
 bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    return std::ranges::equal(a, b);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 // What the record of an earlier rewrite tells of the file as it is now, and the backup's content
