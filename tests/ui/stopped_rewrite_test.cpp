@@ -1,10 +1,12 @@
 #include "core/files/rewrite_record.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
+#include "core/flows/status_words.h"
 #include "tests/support/child_process.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/ui/editor_run.h"
+#include "ui/status_line.h"
 
 #include <sys/stat.h>
 
@@ -84,6 +86,10 @@ TEST_F(StoppedRewrite, RestorePutsTheBackupBackAndLoadsTheFileAsItWas) {
     EXPECT_EQ(m_messages, (std::vector<testing::Message>{
                               {std::string(messages::kRomRestored.title),
                                std::string(messages::kRomRestored.text) + m_backup, true}}));
+    // The status line tells the restore and the load that followed it.
+    EXPECT_EQ(window().statusLine()->outcome().toStdString(),
+              std::string(messages::kRomRestored.text) + m_backup + ", " +
+                  valuesLoadedText(fs::path(m_rom).filename().string()));
 }
 
 TEST_F(StoppedRewrite, KeepingTheFileAsItIsLoadsItAndLeavesTheBackupForTheUser) {
@@ -103,6 +109,7 @@ TEST_F(StoppedRewrite, KeepingTheFileAsItIsLoadsItAndLeavesTheBackupForTheUser) 
 
 TEST_F(StoppedRewrite, CancelLoadsNothingAndLeavesEveryFileForTheNextOpen) {
     const std::string before = window().field(58)->text().toStdString();
+    const QString outcomeBefore = window().statusLine()->outcome();
     m_dialogs->answerStoppedRewrite(StoppedRewriteChoice::Cancel);
 
     m_app->openPath(QString::fromStdString(m_rom));
@@ -113,6 +120,8 @@ TEST_F(StoppedRewrite, CancelLoadsNothingAndLeavesEveryFileForTheNextOpen) {
     EXPECT_TRUE(fs::exists(m_record));
     EXPECT_EQ(window().field(58)->text().toStdString(), before);
     EXPECT_TRUE(m_messages.empty());
+    // Nothing was loaded, so the status line says nothing of a load.
+    EXPECT_EQ(window().statusLine()->outcome(), outcomeBefore);
 }
 
 // The tool patches a ROM in place (it has a second name), as its own process, and is killed by
