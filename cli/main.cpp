@@ -2,7 +2,7 @@
 #include "cli/cli_context.h"
 
 #include "core/files/file_service.h"
-#include "core/files/process_streams.h"
+#include "core/process/process_setup.h"
 
 #include <iostream>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_context.h"
 #include "core/files/file_service.h"
-#include "core/files/process_streams.h"
+#include "core/process/process_setup.h"
 #include "core/files/windows/win_text.h"
 
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "core/files/process_streams.h"
+#include "core/process/process_setup.h"
 #include "ui/editor_app.h"
 #include "ui/guarded_application.h"
 #include "ui/startup_failure.h"

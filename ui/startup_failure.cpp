@@ -1,6 +1,6 @@
 #include "ui/startup_failure.h"
 
-#include "core/files/process_streams.h"
+#include "core/process/process_setup.h"
 
 #include <QStringList>
 #include <QtGlobal>

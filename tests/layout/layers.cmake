@@ -1,7 +1,7 @@
 # The layers of the source tree, as their includes show them:
-# - only core/files/<platform>/ includes a header of the system (<unistd.h>, <sys/stat.h>,
-#   <windows.h>, ...); everything else includes standard C++, Qt or the libraries the build names,
-#   so that another platform needs only a folder of its own;
+# - only core/files/<platform>/ and core/process/<platform>/ include a header of the system
+#   (<unistd.h>, <sys/stat.h>, <windows.h>, ...); everything else includes standard C++, Qt or
+#   the libraries the build names, so that another platform needs only a folder of its own;
 # - core/, cli/ and ui/ include only their own headers and those of the layers they link: the
 #   core none, the tool and the window the core's, and neither the other's (tests/ and bench/ may
 #   include any);
@@ -12,7 +12,7 @@ cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/core/*.cpp" "${ROOT}/core/*.h"
      "${ROOT}/cli/*.cpp" "${ROOT}/cli/*.h" "${ROOT}/ui/*.cpp" "${ROOT}/ui/*.h")
 set(found "")
-set(core_order base rom tables patch stats files flows mods)
+set(core_order base rom tables patch stats files process flows mods)
 set(layers core cli ui tests bench)
 set(core_reaches core)
 set(cli_reaches core cli)
@@ -23,7 +23,7 @@ foreach(source IN LISTS sources)
         if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
             set(header "${CMAKE_MATCH_1}")
             # A C++ header has no ending; of the headers that have one, only the libraries' count.
-            if(NOT source MATCHES "^core/files/[^/]+/" AND header MATCHES "[./]"
+            if(NOT source MATCHES "^core/(files|process)/[^/]+/" AND header MATCHES "[./]"
                AND NOT header MATCHES "^(zlib\\.h|CLI/|nlohmann/)")
                 list(APPEND found "${source}: <${header}>, a header of the system")
             endif()

@@ -1,6 +1,6 @@
 // A patch that fails leaves every field as the user typed it, and the window lives through a write
 // past the file size limit and says why.
-#include "core/files/process_streams.h"
+#include "core/process/process_setup.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/ui/editor_run.h"
 #include "ui/status_line.h"

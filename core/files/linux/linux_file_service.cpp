@@ -19,7 +19,7 @@
 #include <utility>
 
 // The Linux calls of the file layer live in core/files/linux/, the calls on the process itself
-// in process_streams.cpp; another platform's service stands beside them in core/files/.
+// in core/process/linux/; another platform's service stands beside them in core/files/.
 namespace vexilon {
 namespace {
 
@@ -245,7 +245,7 @@ private:
     FileIdentity m_opened;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
-    std::optional<linux_io::StopsDeferred> m_stopsUntilTold;
+    std::optional<StopsDeferred> m_stopsUntilTold;
 };
 
 // Takes the lock, trying again while another holder keeps it, up to kHeldFileWait; errno says

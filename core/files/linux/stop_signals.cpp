@@ -116,9 +116,14 @@ void clearPendingName() {
     releaseHandler();
 }
 
+} // namespace vexilon::linux_io
+
+// The one handler and its counts are those above.
+namespace vexilon {
+
 StopsDeferred::StopsDeferred() {
-    acquireHandler();
-    g_deferrals.fetch_add(1);
+    linux_io::acquireHandler();
+    linux_io::g_deferrals.fetch_add(1);
 }
 
 StopsDeferred::StopsDeferred(StopsDeferred&& other) noexcept
@@ -129,12 +134,12 @@ StopsDeferred::~StopsDeferred() {
         return;
     }
     // A stop from now on ends the process in its handler; one that came before ends it here.
-    if (g_deferrals.fetch_sub(1) == 1) {
-        if (const int signal = g_deferredStop.exchange(0); signal != 0) {
-            stopNow(signal);
+    if (linux_io::g_deferrals.fetch_sub(1) == 1) {
+        if (const int signal = linux_io::g_deferredStop.exchange(0); signal != 0) {
+            linux_io::stopNow(signal);
         }
     }
-    releaseHandler();
+    linux_io::releaseHandler();
 }
 
-} // namespace vexilon::linux_io
+} // namespace vexilon

@@ -54,25 +54,29 @@ void clearPendingName() {
     ::ReleaseSRWLockExclusive(&g_lock);
 }
 
+} // namespace vexilon::windows
+
+namespace vexilon {
+
 StopsDeferred::StopsDeferred() {
-    ::AcquireSRWLockExclusive(&g_lock);
-    install();
-    ++g_deferrals;
-    ::ReleaseSRWLockExclusive(&g_lock);
+    ::AcquireSRWLockExclusive(&windows::g_lock);
+    windows::install();
+    ++windows::g_deferrals;
+    ::ReleaseSRWLockExclusive(&windows::g_lock);
 }
 
 StopsDeferred::~StopsDeferred() {
     if (!m_active) {
         return;
     }
-    ::AcquireSRWLockExclusive(&g_lock);
-    --g_deferrals;
-    ::ReleaseSRWLockExclusive(&g_lock);
-    ::WakeAllConditionVariable(&g_whole);
+    ::AcquireSRWLockExclusive(&windows::g_lock);
+    --windows::g_deferrals;
+    ::ReleaseSRWLockExclusive(&windows::g_lock);
+    ::WakeAllConditionVariable(&windows::g_whole);
 }
 
 StopsDeferred::StopsDeferred(StopsDeferred&& other) noexcept : m_active(other.m_active) {
     other.m_active = false;
 }
 
-} // namespace vexilon::windows
+} // namespace vexilon

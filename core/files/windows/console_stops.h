@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/stops_deferred.h"
+
 #include <windows.h>
 
 #include <string>
@@ -25,21 +27,5 @@ BOOL WINAPI onConsoleStop(DWORD event);
 // exists; a later call replaces it.
 void setPendingName(const std::wstring& path);
 void clearPendingName();
-
-// While one of these lives, a stop of the process waits; when the last one goes, a stop that came
-// meanwhile ends the process. Moving one hands the wait on, as to the user's message that names a
-// kept backup.
-class StopsDeferred {
-public:
-    StopsDeferred();
-    ~StopsDeferred();
-    StopsDeferred(StopsDeferred&& other) noexcept;
-    StopsDeferred& operator=(StopsDeferred&&) = delete;
-    StopsDeferred(const StopsDeferred&) = delete;
-    StopsDeferred& operator=(const StopsDeferred&) = delete;
-
-private:
-    bool m_active = true;
-};
 
 } // namespace vexilon::windows

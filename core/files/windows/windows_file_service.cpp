@@ -68,7 +68,7 @@ Expected<FileResult<void>, CannotKeep> replaceThroughCopy(Handle& held,
     }
     // The original moves to a backup name inside the call, so that a replace that fails half
     // way can put it back; no stop may come between the two.
-    windows::StopsDeferred stops;
+    StopsDeferred stops;
     FileResult<windows::NewCopy> spare =
         windows::NewCopy::create(parts.folder, windows::nameStem(parts.name));
     if (!spare || !spare->close()) {
@@ -126,7 +126,7 @@ FileResult<std::wstring> backUpInto(const std::wstring& folder, const std::wstri
 // been told. From the copy until its removal a stop of the process waits for the file to be whole.
 FileResult<void> commitInPlace(HANDLE held, const std::wstring& target,
                                std::span<const std::uint8_t> content,
-                               std::optional<windows::StopsDeferred>& stopsUntilTold) {
+                               std::optional<StopsDeferred>& stopsUntilTold) {
     FileResult<std::int64_t> size = windows::fileSize(held);
     if (!size) {
         return failureOf(std::move(size));
@@ -138,7 +138,7 @@ FileResult<void> commitInPlace(HANDLE held, const std::wstring& target,
     if (std::equal(original.begin(), original.end(), content.begin(), content.end())) {
         return {};
     }
-    windows::StopsDeferred stops;
+    StopsDeferred stops;
     const windows::PathParts parts = windows::splitPath(target);
     const std::wstring stem = windows::nameStem(parts.name);
     // A folder that takes no copy is no failure of the patch yet: the backup folder may. When
@@ -264,7 +264,7 @@ private:
     FileIdentity m_identity;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
-    std::optional<windows::StopsDeferred> m_stopsUntilTold;
+    std::optional<StopsDeferred> m_stopsUntilTold;
 };
 
 // The errors with which an open says that another program holds the file in a way it excludes.

@@ -1,4 +1,4 @@
-#include "core/files/process_streams.h"
+#include "core/process/process_setup.h"
 
 #include <csignal>
 
