@@ -1,8 +1,10 @@
 // What only Windows has: share modes as the locks, ReplaceFileW's keeping of the ACL and the
 // attributes, long paths and UTF-16 names. Run under wine; see scripts/test-windows.
 #include "core/files/file_service.h"
+#include "core/files/rewrite_record.h"
 #include "core/files/windows/console_stops.h"
 #include "core/files/windows/win_text.h"
+#include "core/flows/stopped_rewrite.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -202,6 +204,84 @@ TEST(WindowsFilesTest, AFileOfTwoNamesIsRewrittenInPlace) {
     patch(utf8(rom), bytesOf(64, 3), CommitRoute::InPlace);
 
     EXPECT_EQ(testing::readFileBytes(other), bytesOf(64, 3));
+}
+
+// The folder of the program's own in %LOCALAPPDATA%.
+std::filesystem::path stateFolder(const wchar_t* leaf) {
+    wchar_t base[MAX_PATH]{};
+    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    return std::filesystem::path(std::wstring(base, length)) / L"vexilon-stats-editor" / leaf;
+}
+
+FileIdentity identityOf(const std::filesystem::path& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_NE(::GetFileInformationByHandle(file, &info), 0);
+    ::CloseHandle(file);
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32U) | info.nFileIndexLow};
+}
+
+// A rewrite in place that was stopped half way, as its record tells, in the state folder or
+// beside the ROM: the next open finds the record, and restore puts the backup back through the
+// commit and leaves neither the backup nor the record behind.
+TEST(WindowsFilesTest, AStoppedRewriteInPlaceIsFoundAtTheNextOpenAndRestored) {
+    struct Case {
+        const char* name;
+        std::filesystem::path (*recordIn)(const std::filesystem::path& romFolder);
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"in the state folder",
+         [](const std::filesystem::path&) { return stateFolder(L"rewrites"); }, ""},
+        {"beside the ROM", [](const std::filesystem::path& folder) { return folder; }, "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path rom = dir / "game.nes";
+        const std::filesystem::path backup = dir / "game.nes.AbCdEf.bak";
+        std::vector<std::uint8_t> torn = bytesOf(64, 1);
+        std::fill(torn.begin(), torn.begin() + 20, std::uint8_t{3});
+        testing::writeFileBytes(rom, torn);
+        testing::writeFileBytes(backup, bytesOf(64, 1));
+        const std::filesystem::path folder = c.recordIn(dir.path());
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path record = folder / (c.prefix + recordName(identityOf(rom)));
+        testing::writeFileBytes(record, storedRecord({utf8(backup), bytesOf(64, 3)}));
+
+        const auto files = makePlatformFileService();
+        {
+            const auto file = files->openForReadWrite(utf8(rom));
+            ASSERT_TRUE(file) << file.error().reason;
+            const FileResult<std::optional<RewriteRecord>> found = (*file)->rewriteRecord();
+            ASSERT_TRUE(found && *found) << "no record found";
+            EXPECT_EQ((*found)->backup, utf8(backup));
+        }
+        const Outcome<std::string> restored = restoreRom(*files, utf8(rom));
+
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(*restored, utf8(backup));
+        EXPECT_EQ(testing::readFileBytes(rom), bytesOf(64, 1));
+        EXPECT_FALSE(std::filesystem::exists(backup));
+        EXPECT_FALSE(std::filesystem::exists(record));
+    }
+}
+
+// A rewrite in place that ends leaves no backup and no record behind.
+TEST(WindowsFilesTest, AFinishedRewriteInPlaceLeavesNoBackupAndNoRecord) {
+    TempDir dir;
+    const std::filesystem::path rom = dir / "game.nes";
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    ASSERT_NE(::CreateHardLinkW((dir / "other.nes").c_str(), rom.c_str(), nullptr), 0);
+    const std::filesystem::path record = stateFolder(L"rewrites") / recordName(identityOf(rom));
+
+    patch(utf8(rom), bytesOf(64, 3), CommitRoute::InPlace);
+
+    EXPECT_EQ(entriesIn(dir.path()), 2);
+    EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 // Writing one name of a file overwrites every other: a second hard link, another spelling.

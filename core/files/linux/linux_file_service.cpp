@@ -1,11 +1,11 @@
 #include "core/files/file_service.h"
 
-#include "core/files/linux/file_traits.h"
+#include "core/files/commit_policy.h"
+
 #include "core/files/linux/folder_walk.h"
-#include "core/files/linux/in_place_commit.h"
+#include "core/files/linux/linux_commit.h"
 #include "core/files/linux/new_file.h"
 #include "core/files/linux/posix_io.h"
-#include "core/files/linux/rewrite_records.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,55 +26,6 @@ namespace {
 using linux_io::failure;
 using linux_io::failureOf;
 using linux_io::lastFailure;
-
-// Writes the content whole into the new file, syncs it and reads it back.
-FileResult<void> fill(const linux_io::NewFile& file, std::span<const std::uint8_t> content) {
-    if (FileResult<void> written = linux_io::writeRange(file.fd(), 0, content); !written) {
-        return written;
-    }
-    if (::fsync(file.fd()) != 0) {
-        return lastFailure();
-    }
-    return linux_io::holdsAt(file.fd(), 0, content);
-}
-
-// The rename route did not fit the file; the commit goes on in place.
-struct CannotKeep {};
-
-// The rename route, taken only where it keeps everything about the file, as vim's
-// backupcopy=auto chooses: one link, and a new file that can be given the old one's owner, mode,
-// extended attributes and inode flags. The content goes to the new file, unnamed until complete,
-// durable and verified, and one rename in the held folder puts it in place; on a failure the old
-// file is untouched.
-Expected<FileResult<void>, CannotKeep>
-replaceThroughNewFile(int held, const struct stat& status, const linux_io::Folder& folder,
-                      const std::string& name, const linux_io::NewFile::StillLeads& leads,
-                      std::span<const std::uint8_t> content) {
-    if (status.st_nlink != 1) {
-        return Unexpected(CannotKeep{}); // a rename would leave the other names on the old content
-    }
-    // Why the route cannot be taken is no failure of the patch; only its own steps' reasons count.
-    FileResult<linux_io::NewFile> file =
-        linux_io::NewFile::create(folder, linux_io::nameStem(name));
-    if (!file || !linux_io::copyTraits(held, status, file->fd())) {
-        return Unexpected(CannotKeep{});
-    }
-    if (FileResult<void> filled = fill(*file, content); !filled) {
-        return filled;
-    }
-    if (FileResult<void> renamed = file->replaceChecked(name, status, leads); !renamed) {
-        // A file mounted on its own name, as a container is given one, takes no rename over it;
-        // its content can still be rewritten.
-        if (renamed.error().code == EBUSY) {
-            return Unexpected(CannotKeep{});
-        }
-        return renamed;
-    }
-    // The new content is in place and verified by now; a folder that cannot be synced only
-    // leaves the rename less durable, so its result does not undo the commit.
-    (void)folder.sync();
-    return FileResult<void>();
-}
 
 // Where the output named by path goes: the file of that name, or the one a link of that name
 // leads to, which stays a link; never where the kernel would refuse to write. A file or a link
@@ -121,16 +72,12 @@ public:
     }
     // The records lie in the state folder, or beside the file in the folder its name leads to.
     FileResult<std::optional<RewriteRecord>> rewriteRecord() override {
-        const FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
-        return linux_io::described(
-            linux_io::findRewriteRecord(m_opened, place ? &place->folder : nullptr));
+        linux_io::LinuxCommit records = recordsOnly();
+        return linux_io::described(findRewrite(records));
     }
     void forgetRewrite(const RewriteRecord& record, bool removeBackup) override {
-        const FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
-        if (removeBackup) {
-            linux_io::removeRecordedBackup(record.backup, place ? &place->folder : nullptr);
-        }
-        linux_io::dropRewriteRecord(m_opened, place ? &place->folder : nullptr);
+        linux_io::LinuxCommit records = recordsOnly();
+        vexilon::forgetRewrite(records, record, removeBackup);
     }
     FileResult<std::vector<std::uint8_t>> readWhole() override {
         return linux_io::described(readContent());
@@ -199,43 +146,25 @@ private:
         if (!place) {
             return failureOf(std::move(place));
         }
-        const linux_io::Folder& folder = place->folder;
-        const std::string& name = place->name;
         const FileResult<struct stat> held = linux_io::statusOf(m_fd);
         if (!held) {
             return Unexpected(held.error());
         }
-        // The name leads to the file, both in the held folder and as the user gave it: only then
-        // is the file named the one patched.
-        const auto leadsTo = [&](const struct stat& expected) {
-            const FileResult<struct stat> inFolder = folder.entry(name);
-            struct stat byName {};
-            return inFolder && linux_io::sameFile(*inFolder, expected) &&
-                   ::stat(m_path.c_str(), &byName) == 0 && linux_io::sameFile(byName, expected);
-        };
-        if (!leadsTo(*held)) {
-            // The name no longer leads to the file this action holds; replacing it would write
-            // into some other file.
-            return failure(0);
+        linux_io::LinuxCommit commit(m_fd, m_path, linux_io::identityOf(*held), std::move(*place),
+                                     *held);
+        FileResult<CommitRoute> route = commitByPolicy(commit, content, m_stopsUntilTold);
+        if (route && commit.placed()) {
+            setIdentity(*commit.placed());
         }
-        Expected<FileResult<void>, CannotKeep> replaced =
-            replaceThroughNewFile(m_fd, *held, folder, name, leadsTo, content);
-        if (replaced) {
-            if (!*replaced) {
-                return failureOf(std::move(*replaced));
-            }
-            // The name leads to the new copy now, as the rename's check proved.
-            if (const FileResult<struct stat> placed = folder.entry(name); placed) {
-                setIdentity(*placed);
-            }
-            return CommitRoute::NewCopy;
-        }
-        FileResult<void> rewritten = linux_io::commitInPlace(
-            m_fd, folder, name, [&] { return leadsTo(*held); }, content, m_stopsUntilTold);
-        if (!rewritten) {
-            return failureOf(std::move(rewritten));
-        }
-        return CommitRoute::InPlace;
+        return route;
+    }
+
+    // The file's records and backups, in the folder its name leads to where it can be found.
+    linux_io::LinuxCommit recordsOnly() {
+        FileResult<linux_io::Place> place = linux_io::placeOf(m_path);
+        return {m_fd, m_path, m_opened,
+                place ? std::optional<linux_io::Place>(std::move(*place)) : std::nullopt,
+                std::nullopt};
     }
 
     int m_fd;
@@ -340,7 +269,7 @@ private:
                 return lastFailure();
             }
         }
-        if (FileResult<void> filled = fill(*file, content); !filled) {
+        if (FileResult<void> filled = linux_io::writeDurably(file->fd(), content); !filled) {
             return filled;
         }
         if (FileResult<void> replaced = file->replace(place->name); !replaced) {

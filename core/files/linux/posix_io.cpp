@@ -87,6 +87,16 @@ FileResult<void> holdsAt(int fd, std::size_t offset, std::span<const std::uint8_
     return {};
 }
 
+FileResult<void> writeDurably(int fd, std::span<const std::uint8_t> content) {
+    if (FileResult<void> written = writeRange(fd, 0, content); !written) {
+        return written;
+    }
+    if (::fsync(fd) != 0) {
+        return lastFailure();
+    }
+    return holdsAt(fd, 0, content);
+}
+
 FileResult<void> hasSize(int fd, std::size_t size) {
     const FileResult<struct stat> status = statusOf(fd);
     if (!status) {

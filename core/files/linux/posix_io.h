@@ -55,6 +55,8 @@ template <typename T>
 // so that it cannot fail for want of it after a commit's first write.
 [[nodiscard]] FileResult<void> holdsAt(int fd, std::size_t offset,
                                        std::span<const std::uint8_t> bytes);
+// Writes the content from the start of the file, syncs it and proves it with holdsAt.
+[[nodiscard]] FileResult<void> writeDurably(int fd, std::span<const std::uint8_t> content);
 // The file's size is exactly size.
 [[nodiscard]] FileResult<void> hasSize(int fd, std::size_t size);
 // The file's status, as fstat gives it.

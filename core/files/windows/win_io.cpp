@@ -107,15 +107,39 @@ FileResult<void> writeAt(HANDLE file, std::size_t offset, std::span<const std::u
     return {};
 }
 
+FileResult<void> holdsAt(HANDLE file, std::size_t offset, std::span<const std::uint8_t> bytes) {
+    std::array<std::uint8_t, kChunk> piece{};
+    for (std::size_t done = 0; done < bytes.size(); done += kChunk) {
+        const std::size_t length = std::min(kChunk, bytes.size() - done);
+        FileResult<void> read = readInto(file, offset + done, {piece.data(), length});
+        // A read that failed says why; one that ended early or found other bytes is a CRC error.
+        if (!read && read.error().code != 0) {
+            return read;
+        }
+        if (!read || !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(length),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(done))) {
+            return failure(ERROR_CRC);
+        }
+    }
+    return {};
+}
+
+FileResult<void> resizeAndFlush(HANDLE file, std::size_t size) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(file) == 0 ||
+        ::FlushFileBuffers(file) == 0) {
+        return lastFailure();
+    }
+    return {};
+}
+
 FileResult<void> writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> content) {
     if (FileResult<void> written = writeAt(file, 0, content); !written) {
         return written;
     }
-    LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(content.size());
-    if (::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) == 0 || ::SetEndOfFile(file) == 0 ||
-        ::FlushFileBuffers(file) == 0) {
-        return lastFailure();
+    if (FileResult<void> flushed = resizeAndFlush(file, content.size()); !flushed) {
+        return flushed;
     }
     FileResult<std::int64_t> size = fileSize(file);
     if (!size) {
@@ -124,20 +148,7 @@ FileResult<void> writeWholeAndProve(HANDLE file, std::span<const std::uint8_t> c
     if (*size != static_cast<std::int64_t>(content.size())) {
         return failure(0);
     }
-    std::array<std::uint8_t, kChunk> piece{};
-    for (std::size_t offset = 0; offset < content.size(); offset += kChunk) {
-        const std::size_t length = std::min(kChunk, content.size() - offset);
-        FileResult<void> read = readInto(file, offset, {piece.data(), length});
-        // A read that failed says why; one that ended early or found other bytes is a CRC error.
-        if (!read && read.error().code != 0) {
-            return read;
-        }
-        if (!read || !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(length),
-                                 content.begin() + static_cast<std::ptrdiff_t>(offset))) {
-            return failure(ERROR_CRC);
-        }
-    }
-    return {};
+    return holdsAt(file, 0, content);
 }
 
 FileResult<NewCopy> NewCopy::create(const std::wstring& folder, const std::wstring& stem) {
@@ -177,12 +188,17 @@ void NewCopy::release() noexcept {
     clearPendingName();
 }
 
-FileResult<std::wstring> NewCopy::keepAsBackup() {
+FileResult<std::wstring> NewCopy::keepAsBackup(const BeforeNaming& beforeNaming) {
     if (FileResult<void> closed = close(); !closed) {
         return failureOf(std::move(closed));
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::wstring kept = m_folder + L"\\" + m_stem + L"." + randomSuffix() + L".bak";
+        if (beforeNaming) {
+            if (FileResult<void> told = beforeNaming(kept); !told) {
+                return failureOf(std::move(told));
+            }
+        }
         // Without MOVEFILE_REPLACE_EXISTING the move never takes an existing name.
         if (::MoveFileExW(m_path.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
             release();
@@ -196,6 +212,18 @@ FileResult<std::wstring> NewCopy::keepAsBackup() {
     return failure(ERROR_FILE_EXISTS);
 }
 
+FileResult<void> NewCopy::replace(const std::wstring& target) {
+    if (FileResult<void> closed = close(); !closed) {
+        return closed;
+    }
+    if (::MoveFileExW(m_path.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        return lastFailure();
+    }
+    release();
+    return {};
+}
+
 std::wstring nameStem(const std::wstring& name) {
     std::size_t length = std::min(name.size(), kStemLength);
     // Never half of a surrogate pair.
@@ -204,29 +232,6 @@ std::wstring nameStem(const std::wstring& name) {
         --length;
     }
     return name.substr(0, length);
-}
-
-FileResult<std::wstring> backupFolder() {
-    const DWORD needed = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
-    if (needed == 0) {
-        return failure(ERROR_ENVVAR_NOT_FOUND);
-    }
-    std::wstring base(needed, L'\0');
-    base.resize(::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), needed));
-    FileResult<std::wstring> root = longPath(narrow(base));
-    if (!root) {
-        return root;
-    }
-    std::wstring folder = std::move(*root);
-    for (const wchar_t* part : {L"vexilon-stats-editor", L"backups"}) {
-        folder += L"\\";
-        folder += part;
-        if (::CreateDirectoryW(folder.c_str(), nullptr) == 0 &&
-            ::GetLastError() != ERROR_ALREADY_EXISTS) {
-            return lastFailure();
-        }
-    }
-    return folder;
 }
 
 } // namespace vexilon::windows

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -55,8 +56,15 @@ private:
 // All of the bytes at offset; a write that stores fewer fails the whole.
 [[nodiscard]] FileResult<void> writeAt(HANDLE file, std::size_t offset,
                                        std::span<const std::uint8_t> bytes);
+// The file holds the bytes at offset, read back in pieces; a read that ends early or finds other
+// bytes fails with ERROR_CRC. Asks for no memory, so that it cannot fail for want of it
+// mid-commit.
+[[nodiscard]] FileResult<void> holdsAt(HANDLE file, std::size_t offset,
+                                       std::span<const std::uint8_t> bytes);
+// Cuts or extends the file to size, and flushes it to the disk.
+[[nodiscard]] FileResult<void> resizeAndFlush(HANDLE file, std::size_t size);
 // Writes the content from the start, cuts the file to its length, flushes it to the disk and
-// reads it back. Asks for no memory, so that it cannot fail for want of it mid-commit.
+// reads it back, on the terms of holdsAt.
 [[nodiscard]] FileResult<void> writeWholeAndProve(HANDLE file,
                                                   std::span<const std::uint8_t> content);
 
@@ -80,8 +88,13 @@ public:
     // The file is no longer removed: another call has taken its name over.
     void release() noexcept;
     // Closes the file and gives it the name "STEM.XXXXXX.bak" in its folder, never taking an
-    // existing one; the new path.
-    [[nodiscard]] FileResult<std::wstring> keepAsBackup();
+    // existing one; the new path. beforeNaming, when given, is told each path before the file
+    // takes it, so that what names it elsewhere exists first; its failure is the keep's.
+    using BeforeNaming = std::function<FileResult<void>(const std::wstring& path)>;
+    [[nodiscard]] FileResult<std::wstring> keepAsBackup(const BeforeNaming& beforeNaming = {});
+    // Closes the file and puts it in place of the one at target, or under that name, flushed
+    // through to the disk with its name.
+    [[nodiscard]] FileResult<void> replace(const std::wstring& target);
 
 private:
     NewCopy(std::wstring folder, std::wstring stem, Handle file, std::wstring path);
@@ -94,8 +107,5 @@ private:
 
 // The name cut to a length that leaves room for what a temporary or a backup name adds.
 [[nodiscard]] std::wstring nameStem(const std::wstring& name);
-
-// %LOCALAPPDATA%\vexilon-stats-editor\backups as a long path, made where it does not exist yet.
-[[nodiscard]] FileResult<std::wstring> backupFolder();
 
 } // namespace vexilon::windows

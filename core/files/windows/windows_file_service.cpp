@@ -1,8 +1,9 @@
 #include "core/files/file_service.h"
 
-#include "core/files/windows/console_stops.h"
+#include "core/files/commit_policy.h"
 #include "core/files/windows/win_io.h"
 #include "core/files/windows/win_text.h"
+#include "core/files/windows/windows_commit.h"
 
 #include <windows.h>
 
@@ -24,157 +25,27 @@ using windows::failureOf;
 using windows::Handle;
 using windows::lastFailure;
 
-// A file attribute that a new copy would not carry over, or that forbids replacing the file.
-constexpr DWORD kKeptOnlyInPlace = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM |
-                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_REPARSE_POINT;
-
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-}
-
-FileIdentity fileIdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return {info.dwVolumeSerialNumber,
-            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32U) | info.nFileIndexLow};
-}
-
-// The replace route did not fit the file; the commit goes on in place.
-struct CannotKeep {};
-
-// The replace route, taken only where it keeps everything about the file: one link, and none of
-// the attributes above. The content goes to a new copy beside the ROM, flushed and read back, and
-// ReplaceFileW puts it in place with the old file's ACL, attributes, streams and object id. The
-// held handle is closed just before, since the replace must open the file itself. On a failure
-// the old file keeps its name and content.
-Expected<FileResult<void>, CannotKeep> replaceThroughCopy(Handle& held,
-                                                          const BY_HANDLE_FILE_INFORMATION& info,
-                                                          const std::wstring& target,
-                                                          std::span<const std::uint8_t> content) {
-    if (info.nNumberOfLinks != 1 || (info.dwFileAttributes & kKeptOnlyInPlace) != 0) {
-        return Unexpected(CannotKeep{});
-    }
-    // Why the route cannot be taken is no failure of the patch; only its own steps' reasons count.
-    const windows::PathParts parts = windows::splitPath(target);
-    FileResult<windows::NewCopy> copy =
-        windows::NewCopy::create(parts.folder, windows::nameStem(parts.name));
-    if (!copy) {
-        return Unexpected(CannotKeep{});
-    }
-    if (FileResult<void> written = windows::writeWholeAndProve(copy->handle(), content); !written) {
-        return written;
-    }
-    if (FileResult<void> closed = copy->close(); !closed) {
-        return closed;
-    }
-    // The original moves to a backup name inside the call, so that a replace that fails half
-    // way can put it back; no stop may come between the two.
-    StopsDeferred stops;
-    FileResult<windows::NewCopy> spare =
-        windows::NewCopy::create(parts.folder, windows::nameStem(parts.name));
-    if (!spare || !spare->close()) {
-        return Unexpected(CannotKeep{});
-    }
-    held.reset();
-    if (::ReplaceFileW(target.c_str(), copy->path().c_str(), spare->path().c_str(),
-                       REPLACEFILE_WRITE_THROUGH, nullptr, nullptr) != 0) {
-        copy->release();
-        // The original now lies under the spare's name, which its destructor removes.
-        held.reset(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        return FileResult<void>();
-    }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-        // The original was moved to the spare's name and the copy could not follow it in.
-        if (::MoveFileExW(spare->path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
-            spare->release();
-            return FileResult<void>(failure(error));
-        }
-        spare->release();
-    }
-    held.reset(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return FileResult<void>(failure(error));
-}
-
-// The path as the user may type it again: without the long-path prefix.
-std::string shownPath(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-        return "\\\\" + windows::narrow(path.substr(8));
-    }
-    return windows::narrow(path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path);
-}
-
-// A complete, flushed and verified copy of the original in the folder; its path.
-FileResult<std::wstring> backUpInto(const std::wstring& folder, const std::wstring& stem,
-                                    std::span<const std::uint8_t> original) {
-    FileResult<windows::NewCopy> copy = windows::NewCopy::create(folder, stem);
-    if (!copy) {
-        return failureOf(std::move(copy));
-    }
-    if (FileResult<void> written = windows::writeWholeAndProve(copy->handle(), original);
-        !written) {
-        return failureOf(std::move(written));
-    }
-    return copy->keepAsBackup();
-}
-
-// Rewrites the held file through its own handle, keeping its links, ACL and attributes, behind a
-// complete copy of the original beside it or in the user's backup folder. On a failure the
-// original goes back; the copy is removed unless putting it back failed too: then the failure
-// names where it lies, and stopsUntilTold keeps a stop of the process waiting until the user has
-// been told. From the copy until its removal a stop of the process waits for the file to be whole.
-FileResult<void> commitInPlace(HANDLE held, const std::wstring& target,
-                               std::span<const std::uint8_t> content,
-                               std::optional<StopsDeferred>& stopsUntilTold) {
-    FileResult<std::int64_t> size = windows::fileSize(held);
-    if (!size) {
-        return failureOf(std::move(size));
-    }
-    std::vector<std::uint8_t> original(static_cast<std::size_t>(*size));
-    if (FileResult<void> read = windows::readInto(held, 0, original); !read) {
-        return read.error().code != 0 ? read : failure(ERROR_READ_FAULT);
-    }
-    if (std::equal(original.begin(), original.end(), content.begin(), content.end())) {
-        return {};
-    }
-    StopsDeferred stops;
-    const windows::PathParts parts = windows::splitPath(target);
-    const std::wstring stem = windows::nameStem(parts.name);
-    // A folder that takes no copy is no failure of the patch yet: the backup folder may. When
-    // neither takes one, the reason is the one of the folder beside the file.
-    FileResult<std::wstring> backup = backUpInto(parts.folder, stem, original);
-    if (!backup) {
-        FileResult<std::wstring> folder = windows::backupFolder();
-        FileResult<std::wstring> elsewhere =
-            folder ? backUpInto(*folder, stem, original) : failureOf(std::move(folder));
-        if (!elsewhere) {
-            // Nothing was written: without a copy the file is not touched.
-            return failureOf(backup.error().code != 0 ? std::move(backup) : std::move(elsewhere));
-        }
-        backup = std::move(elsewhere);
-    }
-    FileResult<void> written = windows::writeWholeAndProve(held, content);
-    if (written) {
-        (void)::DeleteFileW(backup->c_str());
-        return {};
-    }
-    if (!windows::writeWholeAndProve(held, original)) {
-        written.error().originalKeptIn = shownPath(*backup);
-        stopsUntilTold.emplace(std::move(stops));
-        return written;
-    }
-    (void)::DeleteFileW(backup->c_str());
-    return written;
+    return windows::identityOf(a) == windows::identityOf(b);
 }
 
 class WindowsRomFile final : public HeldFile {
 public:
     WindowsRomFile(Handle file, std::wstring path, bool writable, FileIdentity identity)
         : m_file(std::move(file)), m_path(std::move(path)), m_writable(writable),
-          m_identity(identity) {}
+          m_identity(identity), m_opened(identity) {}
 
     FileIdentity identity() const override { return m_identity; }
+
+    // The records lie in the state folder, or beside the file.
+    FileResult<std::optional<RewriteRecord>> rewriteRecord() override {
+        windows::WindowsCommit records(m_file, m_path, m_opened);
+        return windows::described(findRewrite(records));
+    }
+    void forgetRewrite(const RewriteRecord& record, bool removeBackup) override {
+        windows::WindowsCommit records(m_file, m_path, m_opened);
+        vexilon::forgetRewrite(records, record, removeBackup);
+    }
 
     FileResult<std::int64_t> size() override {
         return windows::described(windows::fileSize(m_file.get()));
@@ -225,43 +96,22 @@ private:
         if (::GetFileInformationByHandle(m_file.get(), &held) == 0) {
             return lastFailure();
         }
-        // The name must still lead to the file this action holds; replacing it would otherwise
-        // write into some other file. Asking for attributes only passes any share mode.
-        Handle named(::CreateFileW(m_path.c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        BY_HANDLE_FILE_INFORMATION current{};
-        if (!named.valid() || ::GetFileInformationByHandle(named.get(), &current) == 0) {
-            return lastFailure();
+        windows::WindowsCommit commit(m_file, m_path, windows::identityOf(held));
+        FileResult<CommitRoute> route = commitByPolicy(commit, content, m_stopsUntilTold);
+        // A new copy's handle was opened again on the file the name leads to now.
+        BY_HANDLE_FILE_INFORMATION placed{};
+        if (route && *route == CommitRoute::NewCopy && m_file.valid() &&
+            ::GetFileInformationByHandle(m_file.get(), &placed) != 0) {
+            m_identity = windows::identityOf(placed);
         }
-        named.reset();
-        if (!sameFile(held, current)) {
-            return failure(0);
-        }
-        Expected<FileResult<void>, CannotKeep> replaced =
-            replaceThroughCopy(m_file, held, m_path, content);
-        if (replaced) {
-            if (!*replaced) {
-                return failureOf(std::move(*replaced));
-            }
-            // The handle was opened again on the new copy.
-            BY_HANDLE_FILE_INFORMATION placed{};
-            if (m_file.valid() && ::GetFileInformationByHandle(m_file.get(), &placed) != 0) {
-                m_identity = fileIdentityOf(placed);
-            }
-            return CommitRoute::NewCopy;
-        }
-        FileResult<void> rewritten = commitInPlace(m_file.get(), m_path, content, m_stopsUntilTold);
-        if (!rewritten) {
-            return failureOf(std::move(rewritten));
-        }
-        return CommitRoute::InPlace;
+        return route;
     }
 
     Handle m_file;
     std::wstring m_path;
     bool m_writable;
     FileIdentity m_identity;
+    FileIdentity m_opened;
     // Held with the file after a failure that names a kept copy of the original, so that the user
     // hears where it is before a stop ends it all.
     std::optional<StopsDeferred> m_stopsUntilTold;
@@ -434,8 +284,9 @@ private:
         if (::GetFileInformationByHandle(file.get(), &info) == 0) {
             return lastFailure();
         }
-        return std::make_unique<WindowsRomFile>(
-            std::move(file), std::move(*name), (access & GENERIC_WRITE) != 0, fileIdentityOf(info));
+        return std::make_unique<WindowsRomFile>(std::move(file), std::move(*name),
+                                                (access & GENERIC_WRITE) != 0,
+                                                windows::identityOf(info));
     }
 };
 
