@@ -4,6 +4,7 @@
 #include "core/files/rewrite_record.h"
 #include "core/files/windows/console_stops.h"
 #include "core/files/windows/win_text.h"
+#include "core/files/windows/windows_commit.h"
 #include "core/flows/stopped_rewrite.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -282,6 +284,37 @@ TEST(WindowsFilesTest, AFinishedRewriteInPlaceLeavesNoBackupAndNoRecord) {
 
     EXPECT_EQ(entriesIn(dir.path()), 2);
     EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+// A folder of the program's own in %LOCALAPPDATA% that is a link to another folder, as another
+// program may put there: nothing is made through it. The state folder is refused as no safe
+// place, with its path, and a patch in place keeps its record beside the ROM instead. Wine makes
+// no reparse point itself but shows a Unix link as one; scripts/test-windows plants one and names
+// the folder it lies in.
+TEST(WindowsFilesTest, ALinkAsTheStateFolderIsNeverFollowed) {
+    const char* linked = std::getenv("VEXILON_LINKED_APPDATA");
+    if (linked == nullptr) {
+        GTEST_SKIP()
+            << "no folder with a link as vexilon-stats-editor (scripts/test-windows plants one)";
+    }
+    const std::filesystem::path appData = windows::widen(linked).value();
+    wchar_t saved[MAX_PATH]{};
+    const DWORD savedLength = ::GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+    ASSERT_NE(::SetEnvironmentVariableW(L"LOCALAPPDATA", appData.c_str()), 0);
+    const FileResult<windows::StateFolder> state = windows::StateFolder::open(L"backups", true);
+    TempDir dir;
+    const std::filesystem::path rom = dir / "game.nes";
+    testing::writeFileBytes(rom, bytesOf(64, 1));
+    ASSERT_NE(::CreateHardLinkW((dir / "other.nes").c_str(), rom.c_str(), nullptr), 0);
+
+    patch(utf8(rom), bytesOf(64, 3), CommitRoute::InPlace);
+
+    ::SetEnvironmentVariableW(L"LOCALAPPDATA", std::wstring(saved, savedLength).c_str());
+    ASSERT_FALSE(state);
+    EXPECT_EQ(state.error().fault, FileFault::Unsafe);
+    EXPECT_EQ(state.error().reason, std::string(linked) + "\\vexilon-stats-editor");
+    EXPECT_EQ(entriesIn(appData / "elsewhere"), 0) << "a folder was made through the link";
+    EXPECT_EQ(entriesIn(dir.path()), 2);
 }
 
 // Writing one name of a file overwrites every other: a second hard link, another spelling.
