@@ -3,6 +3,7 @@
 #include "core/flows/flow_host.h"
 #include "core/rom/little_endian.h"
 #include "core/rom/rom_revision.h"
+#include "tests/support/host_flows.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,7 +30,7 @@ inline std::vector<std::uint8_t> romOfRevisionB(std::size_t size = kGameRomSize)
 
 // Answers the dialog with one path and says nothing; any message but "rom patched" is a failure
 // of the benchmark.
-class BenchHost final : public FlowHost {
+class BenchHost final : public testing::FrontEndHost {
 public:
     explicit BenchHost(std::string romPath) : m_romPath(std::move(romPath)) {}
 

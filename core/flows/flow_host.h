@@ -7,8 +7,6 @@
 
 namespace vexilon {
 
-struct CommittedPatch;
-
 // The answers to a load that finds the file half rewritten by an earlier patch that was stopped.
 enum class StoppedRewriteChoice { Restore, KeepAsItIs, Cancel };
 
@@ -37,11 +35,6 @@ public:
     // Where the file dialog opens before the first load, with a trailing separator: the folder of
     // the program's own executable, or where the user cannot write there, a host's choice.
     [[nodiscard]] virtual std::string programFolder() const = 0;
-
-    // Told by a front end when a load has set every field from the file, and when a patch has
-    // written every field into it, with what it wrote.
-    virtual void fieldsLoaded() {}
-    virtual void fieldsPatched(const CommittedPatch& /*patch*/) {}
 
     // Tells a failure. This host says the load and patch flows' failures in their own words alone
     // and a document's with the system's reason after them; a host that can show the reason apart

@@ -10,7 +10,7 @@
 
 namespace vexilon::testing {
 
-void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& files) {
+void viewRom(FrontEndHost& host, FieldStore& store, RomState& state, FileService& files) {
     std::string defaultPath = host.pathText();
     if (defaultPath.empty()) {
         defaultPath = host.programFolder();
@@ -22,7 +22,7 @@ void viewRom(FlowHost& host, FieldStore& store, RomState& state, FileService& fi
     }
 }
 
-void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& files,
+void viewRomAt(FrontEndHost& host, FieldStore& store, RomState& state, FileService& files,
                const std::string& path) {
     host.setPathText(path);
     Outcome<LoadedRom> loaded = loadRom(files, path);
@@ -50,7 +50,7 @@ void viewRomAt(FlowHost& host, FieldStore& store, RomState& state, FileService& 
     }
 }
 
-void patchRom(FlowHost& host, const FieldStore& store, RomState& state, FileService& files) {
+void patchRom(FrontEndHost& host, const FieldStore& store, RomState& state, FileService& files) {
     const std::string path = host.pathText();
     if (Outcome<void> named = checkRomPath(files, path); !named) {
         host.showFailureMessage(named.error());

@@ -2,6 +2,7 @@
 
 #include "core/flows/flow_host.h"
 #include "core/flows/patch_flow.h"
+#include "tests/support/host_flows.h"
 
 #include <deque>
 #include <functional>
@@ -41,7 +42,7 @@ struct ShownMessage {
 
 // A host without a window: the path field is a string, the file dialog answers from a queue
 // (the empty text, as a cancel, once the queue is empty), and every call is recorded in order.
-class ScriptedFlowHost final : public FlowHost {
+class ScriptedFlowHost final : public FrontEndHost {
 public:
     explicit ScriptedFlowHost(std::string programFolder = "/opt/vexilon/");
 
