@@ -1,11 +1,13 @@
 // The window while another program holds the ROM: each action waits for it as long as an open
-// waits, then says who has it under its message.
-#include "tests/support/held_lock.h"
+// waits, then says who has it under its message. The test holds the file as another program
+// would, through an open of its own: alone, as a patch holds it, or shared, as a reader does.
+#include "core/files/file_service.h"
 #include "tests/support/rom_fixture.h"
 #include "tests/ui/editor_run.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,25 +20,28 @@ TEST_F(EditorRun, AHeldRomIsNamedAsUsedByAnotherProgram) {
     const std::vector<std::uint8_t> original = readFileBytes(rom);
     const struct {
         const char* name;
-        int lock; // as a patch holds the ROM, or as a reader does
+        bool alone; // the other program holds the ROM as a patch does, or as a reader
         QString text;
     } actions[] = {
-        {"view", LOCK_EX, QStringLiteral("Cant read file")},
-        {"patch rom", LOCK_SH, QStringLiteral("cant open rom file. file is bussy or not exists")},
+        {"view", true, QStringLiteral("Cant read file")},
+        {"patch rom", false, QStringLiteral("cant open rom file. file is bussy or not exists")},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.name);
-        if (a.lock == LOCK_SH) {
+        if (!a.alone) {
             view(rom);
             type(58, "42");
         }
         m_dialogs->clear();
         {
-            const HeldLock other(rom, a.lock);
-            if (a.lock == LOCK_SH) {
-                patch();
-            } else {
+            const std::unique_ptr<FileService> other = makePlatformFileService();
+            const FileResult<std::unique_ptr<HeldFile>> holding =
+                a.alone ? other->openForReadWrite(rom) : other->openForReading(rom);
+            ASSERT_TRUE(holding);
+            if (a.alone) {
                 view(rom);
+            } else {
+                patch();
             }
         }
         const std::vector<RecordedMessage>& shown = m_dialogs->messages();

@@ -15,6 +15,7 @@
 #include <sddl.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,96 @@ TEST(WindowsFilesTest, AStopEndsTheToolAsAStoppedProgramAndLeavesNoFileBehind) {
         },
         ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
     EXPECT_FALSE(std::filesystem::exists(pending));
+}
+
+// What one run of the built tool printed and returned.
+struct ToolRun {
+    DWORD code = 0;
+    std::string err;
+};
+
+// The tool of the same build, whose path the build gives as the Unix path that wine's drive Z:
+// holds.
+std::wstring toolPath() {
+    std::wstring path = windows::widen(VEXILON_STATS_BINARY).value_or(L"");
+    if (path.starts_with(L"/")) {
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        path.insert(0, L"Z:");
+    }
+    return path;
+}
+
+// Runs the tool in the folder as its own process, its standard error into a file there.
+ToolRun runToolIn(const std::filesystem::path& folder, const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const std::filesystem::path errFile = folder / "err.txt";
+    HANDLE err = ::CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::wstring command = L"\"" + toolPath() + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    ToolRun run;
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         folder.c_str(), &startup, &process) != 0) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &run.code);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    } else {
+        run.code = ::GetLastError();
+        run.err = "the tool did not start";
+    }
+    ::CloseHandle(err);
+    ::CloseHandle(out);
+    if (run.err.empty()) {
+        const std::vector<std::uint8_t> bytes = testing::readFileBytes(errFile);
+        run.err.assign(bytes.begin(), bytes.end());
+    }
+    return run;
+}
+
+// The built tool, run as its own process while this one holds the ROM, waits as long as an open
+// waits and then says who has it, in the words of Linux.
+TEST(WindowsFilesTest, TheToolSaysThatAnotherProgramIsUsingAHeldRom) {
+    TempDir dir;
+    const std::string rom = utf8(dir / "game.nes");
+    testing::RomFixture(RomRevision::RevisionA).writeTo(rom);
+    const std::string stats = "{\"fields\": [{\"id\": 58, \"value\": 42}]}";
+    testing::writeFileBytes(dir / "stats.json",
+                            std::vector<std::uint8_t>(stats.begin(), stats.end()));
+    const std::vector<std::uint8_t> original = testing::readFileBytes(rom);
+    const std::string held = " (another program is using game.nes)\n";
+    const struct {
+        const char* name;
+        const Opener& holder; // how this process holds the ROM: as a patch does, or as a reader
+        std::wstring arguments;
+        std::string err;
+    } cases[] = {
+        {"show", kWriter, L"show game.nes", "vexilon-stats: game.nes: Cant read file" + held},
+        {"apply, beside a reader", kReader, L"apply game.nes stats.json",
+         "vexilon-stats: game.nes: cant open rom file. file is bussy or not exists" + held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun run;
+        {
+            const auto files = makePlatformFileService();
+            const auto holding = c.holder.open(*files, rom);
+            ASSERT_TRUE(holding);
+            run = runToolIn(dir.path(), c.arguments);
+        }
+
+        EXPECT_EQ(run.code, 1u);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(testing::readFileBytes(rom), original);
+    }
 }
 
 // Commits content to the file at path through a writer, on the route given.
