@@ -217,8 +217,8 @@ FileResult<void> commitInPlace(CommitPlatform& platform, std::span<const std::ui
 FileResult<CommitRoute> commitByPolicy(CommitPlatform& platform,
                                        std::span<const std::uint8_t> content,
                                        std::optional<StopsDeferred>& stopsUntilTold) {
-    // The name no longer leading to the file this action holds, replacing it would write into
-    // some other file.
+    // Where the name no longer leads to the file this action holds, replacing it would write
+    // into some other file.
     if (FileResult<void> named = platform.stillNamed(); !named) {
         return failureOf(std::move(named));
     }
