@@ -7,13 +7,7 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 # system headers to the suites, whose warnings are the project's alone.
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-add_library(vexilon_test_support STATIC
-    support/host_flows.cpp
-    support/memory_file_service.cpp
-    support/rom_fixture.cpp
-    support/scripted_flow_host.cpp
-    support/temp_dir.cpp
-)
+add_library(vexilon_test_support STATIC ${vexilon_test_support_sources})
 target_link_libraries(vexilon_test_support PUBLIC vexilon_core PRIVATE vexilon_warnings)
 
 # No case is listed for ctest: the suites run whole under wine.
