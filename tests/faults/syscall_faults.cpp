@@ -197,7 +197,7 @@ void trace(std::initializer_list<Call> kinds, const char* detail) {
     if (g_trace < 0) {
         return;
     }
-    char line[256];
+    char line[512];
     int length = std::snprintf(line, sizeof line, "%d", g_counts[Any]);
     for (const Call kind : kinds) {
         length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
@@ -338,9 +338,31 @@ mode_t modeArgument(int flags, std::va_list& arguments) {
     return creates(flags) ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 }
 
+// For the trace: the name of the file a read or a write goes to, where in it and how many bytes
+// the call asks for, as " NAME OFFSET+COUNT".
+struct Access {
+    char text[256] = "";
+
+    Access(int fd, std::size_t count, off_t offset, bool positioned) {
+        if (g_trace < 0) {
+            return;
+        }
+        char link[64];
+        char target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t length = ::readlink(link, target, sizeof target - 1);
+        target[length > 0 ? length : 0] = '\0';
+        const char* slash = std::strrchr(target, '/');
+        const long long at =
+            positioned ? offset : static_cast<long long>(::syscall(SYS_lseek, fd, 0, SEEK_CUR));
+        std::snprintf(text, sizeof text, " %.200s %lld+%zu", slash != nullptr ? slash + 1 : target,
+                      at, count);
+    }
+};
+
 ssize_t readThrough(int fd, void* buffer, std::size_t count, off_t offset, bool positioned) {
     if (fdInScope(fd)) {
-        if (const Fault* fault = due({Read})) {
+        if (const Fault* fault = due({Read}, Access(fd, count, offset, positioned).text)) {
             if (fault->mode == Mode::Short) {
                 return 0;
             }
@@ -360,7 +382,7 @@ ssize_t writeThrough(int fd, const void* buffer, std::size_t count, off_t offset
         if (fd < static_cast<int>(g_written.size())) {
             g_written.set(static_cast<std::size_t>(fd));
         }
-        const Fault* fault = due({Write});
+        const Fault* fault = due({Write}, Access(fd, count, offset, positioned).text);
         if (g_diskFull) {
             errno = ENOSPC;
             return -1;

@@ -6,7 +6,9 @@
 //   VEXILON_FAULT_SCOPE=/folder   count only calls on files under the folder
 //   VEXILON_FAULT_COUNTS=/file    write "CALL COUNT" lines there when the process exits
 //   VEXILON_FAULT_TRACE=/file     write a line there for every call counted: its number under
-//                                 "any", the kinds it counts as, and "ro" or "rw" for an open
+//                                 "any", the kinds it counts as, and "ro" or "rw" for an open,
+//                                 "NAME OFFSET+COUNT" for a read or a write (the file's name,
+//                                 where the call reads or writes, and the bytes it asks for)
 //   VEXILON_FAULT_SWAP=FOLDER:MOVED:TARGET   what the swap mode does
 // CALL is one of openat (every open), create (an open that makes a file), tmpfile (an open of an
 // unnamed file, O_TMPFILE), read (read, pread),
