@@ -1,3 +1,4 @@
+#include "core/files/file_service.h"
 #include "core/files/rewrite_record.h"
 #include "core/flows/load_flow.h"
 #include "core/flows/messages.h"
@@ -8,14 +9,13 @@
 #include "tests/ui/editor_run.h"
 #include "ui/status_line.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,13 @@ namespace vexilon {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The variable that names where the program keeps its state folder, vexilon-stats-editor.
+#ifdef _WIN32
+constexpr const char* kStateHome = "LOCALAPPDATA";
+#else
+constexpr const char* kStateHome = "XDG_STATE_HOME";
+#endif
 
 // The text of the weapon damage field as a load of these bytes shows it.
 std::string damageIn(const std::vector<std::uint8_t>& bytes) {
@@ -48,14 +55,16 @@ protected:
         testing::writeFileBytes(m_rom, m_torn);
         m_backup = path("game.nes.Ab12Cd.bak");
         testing::writeFileBytes(m_backup, m_original);
-        struct stat status {};
-        ASSERT_EQ(::stat(m_rom.c_str(), &status), 0);
+        FileResult<std::unique_ptr<HeldFile>> held =
+            makePlatformFileService()->openForReading(m_rom);
+        ASSERT_TRUE(held);
+        const FileIdentity identity = (*held)->identity();
+        held->reset();
         const fs::path records = m_dir / "state" / "vexilon-stats-editor" / "rewrites";
         fs::create_directories(records);
         // As a patch makes it: open to no one else.
         fs::permissions(records, fs::perms::owner_all, fs::perm_options::replace);
-        m_record = records / recordName({static_cast<std::uint64_t>(status.st_dev),
-                                         static_cast<std::uint64_t>(status.st_ino)});
+        m_record = records / recordName(identity);
         testing::writeFileBytes(m_record, storedRecord({m_backup, written}));
     }
 
@@ -65,7 +74,7 @@ protected:
                                       std::string(messages::kRewriteStoppedKept));
     }
 
-    testing::ScopedEnvironment m_state{"XDG_STATE_HOME", (m_dir / "state").string()};
+    testing::ScopedEnvironment m_state{kStateHome, (m_dir / "state").string()};
     std::vector<std::uint8_t> m_original;
     std::vector<std::uint8_t> m_torn;
     std::string m_rom;
@@ -124,6 +133,7 @@ TEST_F(StoppedRewrite, CancelLoadsNothingAndLeavesEveryFileForTheNextOpen) {
     EXPECT_EQ(window().statusLine()->outcome(), outcomeBefore);
 }
 
+#ifndef _WIN32
 // The tool patches a ROM in place (it has a second name), as its own process, and is killed by
 // SIGKILL at one call after another that it makes in the ROM's folder. The window's next view of
 // the ROM asks only where the kill left it torn: Restore puts back the file as it was, Keep the
@@ -185,7 +195,7 @@ protected:
     fs::path m_stats = m_dir / "stats.json";
     std::string m_rom = (m_roms / "game.nes").string();
     std::vector<std::uint8_t> m_original = testing::scrambledRom(RomRevision::RevisionA, 3).bytes();
-    testing::ScopedEnvironment m_stateHome{"XDG_STATE_HOME", m_state.string()};
+    testing::ScopedEnvironment m_stateHome{kStateHome, m_state.string()};
 };
 
 TEST_F(KilledPatch, TheNextViewAsksOfATornRomAndRestoresOrKeepsItAsTheUserSays) {
@@ -229,6 +239,12 @@ TEST_F(KilledPatch, TheNextViewAsksOfATornRomAndRestoresOrKeepsItAsTheUserSays) 
     EXPECT_GT(outcomes["restored"], 0);
     EXPECT_EQ(outcomes["kept"], outcomes["restored"]);
 }
+#else
+TEST(KilledPatch, TheNextViewAsksOfATornRomAndRestoresOrKeepsItAsTheUserSays) {
+    GTEST_SKIP() << "the tool is killed at its calls through the system-call fault library, "
+                    "which only a Linux process loads";
+}
+#endif
 
 } // namespace
 } // namespace vexilon
