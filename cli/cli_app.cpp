@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <functional>
 #include <new>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -191,6 +194,21 @@ const std::array<CommandEntry, 5> kCommands{{
      [](const CliOptions& o, const CliContext& c) { return runRestore(o.restore, c); }},
 }};
 
+// Runs the command; an error that no command expected ends it with the command's failure code, and
+// is told.
+int runCaught(const CommandEntry& entry, const CliOptions& options, const CliContext& context) {
+    try {
+        return entry.run(options, context);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(context, entry.failureCode);
+    } catch (const std::exception& e) {
+        context.report(tool::unexpectedError(e.what()));
+    } catch (...) {
+        context.report(tool::kUnexpectedError);
+    }
+    return entry.failureCode;
+}
+
 int runCommandLine(const std::vector<std::string>& args, const CliContext& context) {
     CLI::App app("The stats of a Vexilon ROM, read and patched as the editor's window does.",
                  std::string(kToolName));
@@ -233,24 +251,73 @@ int runCommandLine(const std::vector<std::string>& args, const CliContext& conte
     }
     for (const auto& [command, entry] : commands) {
         if (command->parsed()) {
-            try {
-                return entry->run(options, context);
-            } catch (const std::bad_alloc&) {
-                return outOfMemory(context, entry->failureCode);
-            }
+            return runCaught(*entry, options, context);
         }
     }
     return kExitUsage;
 }
 
+// Passes everything written on to the stream's own buffer, and counts it.
+class CountingBuffer final : public std::streambuf {
+public:
+    explicit CountingBuffer(std::streambuf* target) : m_target(target) {}
+
+    [[nodiscard]] std::streamsize written() const { return m_written; }
+
+protected:
+    int_type overflow(int_type byte) override {
+        if (traits_type::eq_int_type(byte, traits_type::eof())) {
+            return traits_type::not_eof(byte);
+        }
+        if (traits_type::eq_int_type(m_target->sputc(traits_type::to_char_type(byte)),
+                                     traits_type::eof())) {
+            return traits_type::eof();
+        }
+        ++m_written;
+        return byte;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::streamsize put = m_target->sputn(text, count);
+        m_written += put;
+        return put;
+    }
+    int sync() override { return m_target->pubsync(); }
+
+private:
+    std::streambuf* m_target;
+    std::streamsize m_written = 0;
+};
+
 } // namespace
 
 int runCli(const std::vector<std::string>& args, const CliContext& context) {
-    try {
-        return runCommandLine(args, context);
-    } catch (const std::bad_alloc&) {
-        return outOfMemory(context, kExitFailure);
+    // Every failure says what failed: a run that would end with a failure's code without having
+    // printed a word says so in its stead.
+    CountingBuffer outCount(context.out.rdbuf());
+    CountingBuffer errCount(context.err.rdbuf());
+    std::ostream out(&outCount);
+    std::ostream err(&errCount);
+    // Formatted as the streams were, the error stream still flushing the output first.
+    out.copyfmt(context.out);
+    err.copyfmt(context.err);
+    if (err.tie() == &context.out) {
+        err.tie(&out);
     }
+    const CliContext counted{out, err, context.files};
+    int code = kExitFailure;
+    try {
+        code = runCommandLine(args, counted);
+    } catch (const std::bad_alloc&) {
+        code = outOfMemory(counted, kExitFailure);
+    } catch (const std::exception& e) {
+        counted.report(tool::unexpectedError(e.what()));
+    } catch (...) {
+        counted.report(tool::kUnexpectedError);
+    }
+    if (code != kExitSuccess && outCount.written() == 0 && errCount.written() == 0) {
+        counted.report(tool::kFailedUntold);
+    }
+    return code;
 }
 
 } // namespace vexilon

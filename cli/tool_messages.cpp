@@ -24,6 +24,10 @@ std::string aboutFile(std::string_view path, std::string_view text, const std::s
     return message + reasonSuffix(reason);
 }
 
+std::string unexpectedError(const std::string& reason) {
+    return std::string(kUnexpectedError) + reasonSuffix(reason);
+}
+
 std::string formatUnknown(std::string_view format) {
     return "--format: \"" + std::string(format) + "\" is neither json nor csv";
 }

@@ -43,6 +43,10 @@ inline constexpr std::string_view kNoFileName = "no file name";
 // Said of the whole run.
 inline constexpr std::string_view kCantWriteOutput =
     "cant write standard output, what it shows is cut short";
+// A run that ended on an error no command expected, such as one thrown from a library.
+inline constexpr std::string_view kUnexpectedError = "stopped by an unexpected error";
+// A run that was about to end in failure without having printed a word: every failure is told.
+inline constexpr std::string_view kFailedUntold = "the command failed without saying why";
 // The line under a usage error's message, printed as it is.
 inline constexpr std::string_view kRunWithHelp = "Run with --help for more information.";
 // Before a conflict that --prefer-last settled.
@@ -52,6 +56,9 @@ inline constexpr std::string_view kOverridden = "overridden: ";
 // system's reason when it gave one.
 [[nodiscard]] std::string aboutFile(std::string_view path, std::string_view text,
                                     const std::string& reason = {});
+
+// "stopped by an unexpected error (what went wrong)".
+[[nodiscard]] std::string unexpectedError(const std::string& reason);
 
 // "--format: "xml" is neither json nor csv".
 [[nodiscard]] std::string formatUnknown(std::string_view format);
