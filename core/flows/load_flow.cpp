@@ -121,12 +121,17 @@ RomState romStateOf(const LoadedRom& rom) {
 bool takeLoad(RomState& state, FieldStore& store, Outcome<LoadedRom> loaded) {
     if (loaded) {
         state = romStateOf(*loaded);
-    } else if (loaded.error().fault == Fault::CantAllocate) {
+        // The load decoded every field already: its texts are set as a load sets them, not
+        // decoded a second time.
+        forEachFieldInLoadOrder([&](FieldId id) { store.setText(id, loaded->fields.text(id)); });
+        return true;
+    }
+    if (loaded.error().fault == Fault::CantAllocate) {
         // The earlier image goes, so that the memory it held is free again.
         state.image.reset();
         return false;
-    } else if (loaded.error().fault != Fault::RomFileEmpty || !state.image ||
-               state.selected == nullptr) {
+    }
+    if (loaded.error().fault != Fault::RomFileEmpty || !state.image || state.selected == nullptr) {
         return false;
     }
     // An empty file goes on with the image held from the last load and brings back its values.

@@ -29,19 +29,10 @@ std::size_t fieldOffset(const TableRun& run, int index, const AnchorSet& anchors
 
 void decodeLayout(const TableLayout& layout, const RomImage& image, const AnchorSet& anchors,
                   FieldStore& store) {
-    const std::size_t count =
-        layout.decodeOrder.empty() ? layout.runs.size() : layout.decodeOrder.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const TableRun& run = layout.runs[orderedRun(layout.decodeOrder, i)];
-        if (run.role != RunRole::Value) {
-            continue;
-        }
-        for (int k = 0; k < run.fieldCount; ++k) {
-            const std::int32_t value =
-                decodeValue(run.encoding, image, fieldOffset(run, k, anchors));
-            store.setText(run.firstField + k, formatFieldValue(value));
-        }
-    }
+    forEachDecodedField(layout, [&](const TableRun& run, int k) {
+        const std::int32_t value = decodeValue(run.encoding, image, fieldOffset(run, k, anchors));
+        store.setText(run.firstField + k, formatFieldValue(value));
+    });
 }
 
 void encodeLayout(const TableLayout& layout, const FieldStore& store, const AnchorSet& anchors,

@@ -58,6 +58,22 @@ struct TableLayout {
     std::span<const std::uint8_t> encodeOrder{};
 };
 
+// Calls visit(run, index) for every field of the layout's value runs, in decode order.
+template <class Visit>
+void forEachDecodedField(const TableLayout& layout, Visit&& visit) {
+    const std::size_t count =
+        layout.decodeOrder.empty() ? layout.runs.size() : layout.decodeOrder.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TableRun& run = layout.runs[layout.decodeOrder.empty() ? i : layout.decodeOrder[i]];
+        if (run.role != RunRole::Value) {
+            continue;
+        }
+        for (int k = 0; k < run.fieldCount; ++k) {
+            visit(run, k);
+        }
+    }
+}
+
 // Sets the text of every field of the layout's value runs, in decode order.
 void decodeLayout(const TableLayout& layout, const RomImage& image, const AnchorSet& anchors,
                   FieldStore& store);

@@ -22,15 +22,34 @@ inline constexpr std::array<const TableLayout*, 7> kTableLayouts{
     &kFireLimitsLayout,   &kEnemyStatsLayout,  &kTickSpeedsLayout,
 };
 
-// Every table of the image into the store, as a load does once the revision is known: the tick
-// speeds first, then the lightning energy use and the others in the list's order, so the fields
-// fill as 280, 279, 278, then 58 to 277.
-inline void decodeAllTables(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
-    decodeLayout(*kTableLayouts.back(), image, anchors, store);
-    decodeLightningEnergy(image, anchors, store);
+// Visits every table in the order a load decodes them: the tick speeds first, then the lightning
+// energy use and the others in the list's order, so the fields fill as 280, 279, 278, then 58 to
+// 277.
+template <class OnLayout, class OnLightning>
+void forEachTableInLoadOrder(OnLayout&& onLayout, OnLightning&& onLightning) {
+    onLayout(*kTableLayouts.back());
+    onLightning();
     for (std::size_t i = 0; i + 1 < kTableLayouts.size(); ++i) {
-        decodeLayout(*kTableLayouts[i], image, anchors, store);
+        onLayout(*kTableLayouts[i]);
     }
+}
+
+// Every table of the image into the store, as a load does once the revision is known.
+inline void decodeAllTables(const RomImage& image, const AnchorSet& anchors, FieldStore& store) {
+    forEachTableInLoadOrder(
+        [&](const TableLayout& layout) { decodeLayout(layout, image, anchors, store); },
+        [&] { decodeLightningEnergy(image, anchors, store); });
+}
+
+// Calls visit(id) for every field, in the order a load sets them.
+template <class Visit>
+void forEachFieldInLoadOrder(Visit&& visit) {
+    forEachTableInLoadOrder(
+        [&](const TableLayout& layout) {
+            forEachDecodedField(layout,
+                                [&](const TableRun& run, int k) { visit(run.firstField + k); });
+        },
+        [&] { visit(lightningEnergyLayout().field); });
 }
 
 // Every field of the store into the writer's bytes, as a patch does: the lightning energy use,
