@@ -393,6 +393,14 @@ TEST(CommitStops, AStopDuringATornPatchComesOnlyAfterTheMessageNamingTheBackup) 
     EXPECT_GT(outcomes[Outcome::Unchanged], 0);
 }
 
+// Once a stopped patch is settled, the ROM's folder holds what it held before, and the state
+// folder neither a backup nor a record.
+void expectNothingLeftBeside(const Scene& scene) {
+    EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
+    const fs::path state = scene.otherDir / "state";
+    EXPECT_EQ(fs::exists(state) ? filesUnder(state) : 0, 0) << "a backup or record is left";
+}
+
 // kill -9 of an in-place patch at every call it makes in the ROM's folder. Where the file was left
 // neither old nor new, the next apply refuses it with exit code 2, naming the backup, and restore
 // puts the backup back; where it was left whole, the next apply patches it. Either way no backup
@@ -437,9 +445,7 @@ TEST(CommitStops, AnInPlacePatchKilledAtAnyCallIsToldAtTheNextOpenAndRestored) {
             EXPECT_EQ(readFileBytes(scene.rom), patched);
             ++outcomes[Outcome::Patched];
         }
-        EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
-        const fs::path state = scene.otherDir / "state";
-        EXPECT_EQ(fs::exists(state) ? filesUnder(state) : 0, 0) << "a backup or record is left";
+        expectNothingLeftBeside(scene);
     }
     EXPECT_GT(outcomes[Outcome::Kept], 0);
     EXPECT_GT(outcomes[Outcome::Patched], 0);
@@ -503,9 +509,7 @@ TEST(CommitStops, ARestoreKilledAtAnyCallStillNamesTheBackupOfTheOriginal) {
             EXPECT_EQ(next.exitCode, 0) << next.err;
             ++outcomes[Outcome::Patched];
         }
-        EXPECT_EQ(namesIn(scene.romDir.path()), scene.clean);
-        const fs::path state = scene.otherDir / "state";
-        EXPECT_EQ(fs::exists(state) ? filesUnder(state) : 0, 0) << "a backup or record is left";
+        expectNothingLeftBeside(scene);
     }
     EXPECT_GT(outcomes[Outcome::Kept], 0);
     EXPECT_GT(outcomes[Outcome::Patched], 0);
