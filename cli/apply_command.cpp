@@ -45,7 +45,7 @@ void reportRewrites(const CliContext& context, const FieldRewrites& rewritten) {
 std::optional<RomImage> patchToCopy(const CliContext& context, const ApplyOptions& options,
                                     const LoadedRom& rom) {
     const Outcome<WrittenCopy> copied = writePatchedCopy(
-        rom.fields, romStateOf(rom), context.files, options.rom, options.output, options.stats);
+        rom.fields, rom.state, context.files, options.rom, options.output, options.stats);
     const bool notWritten = !copied && copied.error().fault == Fault::CantWriteCopy;
     if (!copied && !notWritten) {
         context.report(textWithReason(copied.error()));
@@ -77,7 +77,7 @@ std::optional<RomImage> patchInPlace(const CliContext& context, HeldRom& held) {
     if (!committed) {
         return std::nullopt;
     }
-    return held.rom.image;
+    return held.rom.image();
 }
 
 // The patch from the ROM as it is to the patched bytes, written to its file.
@@ -115,7 +115,7 @@ void reportInputFault(const CliContext& context, const std::string& path, const 
 void listChanges(const CliContext& context, const LoadedRom& rom, const FieldStore::Texts& loaded,
                  const RomImage& patched) {
     FieldStore after;
-    decodeAllTables(patched, *rom.anchors, after);
+    decodeAllTables(patched, rom.anchors(), after);
     for (const FieldId id : differingFields(loaded, after.texts())) {
         context.out << tool::changeLine(id, FieldStore::textIn(loaded, id), after.text(id)) << '\n';
     }
@@ -250,7 +250,7 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     // file is not touched.
     const FieldRewrites rewritten = fieldRewrites(rom->fields);
     Outcome<std::vector<std::uint8_t>> encoded =
-        encodeFields(rom->fields, *rom->anchors, rom->image);
+        encodeFields(rom->fields, rom->anchors(), rom->image());
     if (!encoded) {
         context.report(textWithReason(encoded.error()));
     }
@@ -261,7 +261,7 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     const RomImage patched(std::move(*encoded));
 
     if (!options.dryRun &&
-        !writePatchOutput(context, options, rom->image.bytes(), patched.bytes())) {
+        !writePatchOutput(context, options, rom->image().bytes(), patched.bytes())) {
         return kExitFailure;
     }
     if (options.dryRun || anyPatch) {

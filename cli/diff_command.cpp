@@ -160,7 +160,7 @@ int runDiff(const DiffOptions& options, const CliContext& context) {
     // What else a patch changes is told, though only the fields decide the exit code.
     if (patch) {
         const std::size_t outside =
-            bytesOutsideStats(a->image.bytes(), *a->anchors, b->image.bytes(), *b->anchors);
+            bytesOutsideStats(a->image().bytes(), a->anchors(), b->image().bytes(), b->anchors());
         if (outside > 0) {
             context.out << tool::bytesOutsideLine(outside) << '\n';
         }

@@ -81,8 +81,8 @@ void writeSection(std::ostream& out, const FieldSection& section, const FieldSto
 
 void writeShowReport(std::ostream& out, const LoadedRom& rom) {
     out << "revision: " << revisionName(rom.revision()) << '\n';
-    out << "size:     " << rom.image.bytes().size() << " bytes\n";
-    const RomIdentity identity = identifyRom(rom.image.bytes());
+    out << "size:     " << rom.image().bytes().size() << " bytes\n";
+    const RomIdentity identity = identifyRom(rom.image().bytes());
     out << "CRC32:    " << crc32Text(identity.whole.crc32) << '\n';
     out << "SHA-1:    " << sha1Text(identity.whole.sha1) << '\n';
     if (identity.withoutHeader) {

@@ -157,7 +157,7 @@ ExportedPatch ModSharing::exportModPatch(const CleanRom& clean) {
     if (m_state.selected == nullptr) {
         return {toldFailure(Failure{Fault::NoRomLoaded})};
     }
-    if (encodesAsItIs(m_store, *clean.rom().anchors, clean.rom().image)) {
+    if (encodesAsItIs(m_store, clean.rom().anchors(), clean.rom().image())) {
         return {toldFailure(Failure{Fault::NothingToExport})};
     }
     const auto output = chooseOutput(

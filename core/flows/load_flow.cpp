@@ -93,8 +93,8 @@ Outcome<LoadedRom> loadImage(RomImage image) {
     if (!anchors) {
         return Unexpected(anchors.error());
     }
-    LoadedRom loaded{std::move(image), *anchors, {}};
-    decodeAllTables(loaded.image, *loaded.anchors, loaded.fields);
+    LoadedRom loaded{RomState{std::move(image), *anchors, {}, {}}, {}};
+    decodeAllTables(loaded.image(), loaded.anchors(), loaded.fields);
     return loaded;
 }
 
@@ -108,21 +108,17 @@ Outcome<LoadedRom> loadRom(FileService& files, const std::string& path) {
     read->file.reset();
     Outcome<LoadedRom> loaded = loadImage(std::move(read->image));
     if (loaded) {
-        loaded->path = path;
-        loaded->identity = identity;
+        loaded->state.selectedPath = path;
+        loaded->state.identity = identity;
     }
     return loaded;
 }
 
-RomState romStateOf(const LoadedRom& rom) {
-    return RomState{rom.image, rom.anchors, rom.path, rom.identity};
-}
-
 bool takeLoad(RomState& state, FieldStore& store, Outcome<LoadedRom> loaded) {
     if (loaded) {
-        state = romStateOf(*loaded);
-        // The load decoded every field already: its texts are set as a load sets them, not
-        // decoded a second time.
+        // The load's image is taken, not copied; the load decoded every field already, so its
+        // texts are set as a load sets them, not decoded a second time.
+        state = std::move(loaded->state);
         forEachFieldInLoadOrder([&](FieldId id) { store.setText(id, loaded->fields.text(id)); });
         return true;
     }

@@ -13,16 +13,18 @@
 
 namespace vexilon {
 
-// A ROM of a known revision: its image, that revision's anchors and every field's text, and the
-// file it was read from with that file's identity then (empty for an image read already).
+// A ROM of a known revision as its load read it: the state every front end keeps of a loaded ROM
+// (its image, that revision's anchors, and the file it was read from with that file's identity
+// then, empty for an image read already), and every field's text. A loaded ROM always holds its
+// image and its anchors; only a front end's own state, after a later load ran short of memory,
+// can be without them.
 struct LoadedRom {
-    RomImage image;
-    const AnchorSet* anchors;
+    RomState state;
     FieldStore fields;
-    std::string path{};
-    FileIdentity identity{};
 
-    [[nodiscard]] RomRevision revision() const noexcept { return anchors->revision; }
+    [[nodiscard]] const RomImage& image() const { return *state.image; }
+    [[nodiscard]] const AnchorSet& anchors() const { return *state.selected; }
+    [[nodiscard]] RomRevision revision() const { return state.selected->revision; }
 };
 
 // How the ROM file is held while it is read and its patched content is made: alone for a commit
@@ -56,10 +58,6 @@ struct ReadRom {
 // The load of every front end ("view", the tool's commands, the page): readRom, then loadImage,
 // with the file's path and identity.
 [[nodiscard]] Outcome<LoadedRom> loadRom(FileService& files, const std::string& path);
-
-// The state of a ROM loaded: what a front end that holds the ROM itself hands to the operations
-// that the window calls with the state it keeps.
-[[nodiscard]] RomState romStateOf(const LoadedRom& rom);
 
 // What a view's outcome leaves a front end holding. A ROM that loaded becomes the state, and its
 // fields are set in the store in the order every load sets them; after an empty file the store is

@@ -155,8 +155,9 @@ Outcome<CommittedPatch> commitPatch(HeldRom& held) {
     if (!held.file) {
         return failed(Fault::NoRomLoaded);
     }
-    return commitFields(held.rom.fields, *held.rom.anchors, held.rom.image, held.file,
-                        held.rom.path);
+    RomState& state = held.rom.state;
+    return commitFields(held.rom.fields, *state.selected, *state.image, held.file,
+                        state.selectedPath);
 }
 
 } // namespace vexilon

@@ -16,8 +16,8 @@ ModFields fieldsBetween(const LoadedRom& rom, const LoadedRom& patched, std::str
     for (const FieldId id : differingFields(rom.fields.texts(), patched.fields.texts())) {
         fields.entries.push_back({id, patched.fields.text(id)});
     }
-    fields.bytesOutsideStats =
-        bytesOutsideStats(rom.image.bytes(), *rom.anchors, patched.image.bytes(), *patched.anchors);
+    fields.bytesOutsideStats = bytesOutsideStats(rom.image().bytes(), rom.anchors(),
+                                                 patched.image().bytes(), patched.anchors());
     return fields;
 }
 
@@ -41,7 +41,7 @@ Outcome<LoadedRom> patchedRom(const LoadedRom& rom, std::span<const std::uint8_t
     for (const StatsEntry& entry : fields->entries) {
         values.setText(entry.id, entry.text);
     }
-    Outcome<std::vector<std::uint8_t>> encoded = encodeFields(values, *rom.anchors, rom.image);
+    Outcome<std::vector<std::uint8_t>> encoded = encodeFields(values, rom.anchors(), rom.image());
     if (!encoded) {
         return Unexpected(std::move(encoded).error());
     }

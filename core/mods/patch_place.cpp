@@ -27,12 +27,12 @@ std::string revisionText(RomRevision revision) {
 // a tie, as a patch that writes no stats at all is placed.
 RomRevision revisionOfIps(const LoadedRom& rom, std::span<const std::uint8_t> patch) {
     const RomRevision other = otherRevision(rom.revision());
-    const std::vector<bool> statsOfRom = statsBytesOf(*rom.anchors);
+    const std::vector<bool> statsOfRom = statsBytesOf(rom.anchors());
     const std::vector<bool> statsOfOther = statsBytesOf(*anchorSetFor(other));
     std::size_t insideRom = 0;
     std::size_t insideOther = 0;
     // Bytes that lengthen the file lie on neither revision's stats in this ROM.
-    const std::size_t romSize = rom.image.size();
+    const std::size_t romSize = rom.image().size();
     const auto count = [romSize](const std::vector<bool>& stats, IpsSpan span) {
         std::size_t inside = 0;
         for (std::size_t offset = span.offset;
@@ -54,7 +54,7 @@ RomRevision revisionOfIps(const LoadedRom& rom, std::span<const std::uint8_t> pa
 Failure notApplied(const LoadedRom& rom, std::span<const std::uint8_t> patch,
                    PatchRefusal refusal) {
     const std::optional<std::uint32_t> source = bpsSourceCrc(patch);
-    if (source && *source != crc32Of(rom.image.bytes())) {
+    if (source && *source != crc32Of(rom.image().bytes())) {
         refusal.text += "; a BPS patch applies only to the clean ROM it was made from";
     }
     return failed(std::move(refusal)).error();
@@ -63,7 +63,7 @@ Failure notApplied(const LoadedRom& rom, std::span<const std::uint8_t> patch,
 } // namespace
 
 Outcome<PlacedPatch> placePatch(const LoadedRom& rom, std::span<const std::uint8_t> patch) {
-    AppliedPatch applied = applyPatch(rom.image.bytes(), patch);
+    AppliedPatch applied = applyPatch(rom.image().bytes(), patch);
     if (!applied) {
         return Unexpected(notApplied(rom, patch, std::move(applied).error()));
     }
@@ -87,7 +87,7 @@ Outcome<LoadedRom> standInOf(const LoadedRom& rom, RomRevision revision) {
     if (revision == rom.revision()) {
         return rom;
     }
-    std::vector<std::uint8_t> bytes(rom.image.bytes().begin(), rom.image.bytes().end());
+    std::vector<std::uint8_t> bytes(rom.image().bytes().begin(), rom.image().bytes().end());
     if (bytes.size() < revisionExtent(revision)) {
         bytes.resize(revisionExtent(revision));
     }

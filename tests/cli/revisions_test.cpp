@@ -35,7 +35,7 @@ protected:
         }
         m_moddedA = testing::loaded(testing::encodeAll(cleanA, store, kAnchorsRevisionA));
         testing::writeFileBytes(path("modA.ips"),
-                                makeIpsPatch(cleanA, m_moddedA.image.bytes()).value());
+                                makeIpsPatch(cleanA, m_moddedA.image().bytes()).value());
 
         Bytes signed_ = m_rom;
         const RevisionSignature& a = kRevisionSignatures[0];

@@ -128,7 +128,7 @@ TEST(MemoryShortage, RightAfterACommitTheReportIsThePatchMadeAndTheImageItsConte
     ShortAfterCommitFiles files;
     Outcome<LoadedRom> loaded = loadRom(files, path);
     ASSERT_TRUE(loaded);
-    RomState state = romStateOf(*loaded);
+    RomState state = loaded->state;
     loaded->fields.setText(58, "42");
 
     std::optional<Outcome<CommittedPatch>> committed;

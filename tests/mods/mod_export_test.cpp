@@ -18,8 +18,9 @@ TEST(ModExport, RefusesAgainstACleanRomOfTheOtherRevisionAndWritesNothing) {
     const LoadedRom cleanA = testing::loaded(testing::canonicalRom(RomRevision::RevisionA, 5));
     const LoadedRom romB = testing::loaded(testing::canonicalRom(RomRevision::RevisionB, 6));
     files.setFile("/mods/cleanA.nes",
-                  Bytes(cleanA.image.bytes().begin(), cleanA.image.bytes().end()));
-    files.setFile("/mods/game.nes", Bytes(romB.image.bytes().begin(), romB.image.bytes().end()));
+                  Bytes(cleanA.image().bytes().begin(), cleanA.image().bytes().end()));
+    files.setFile("/mods/game.nes",
+                  Bytes(romB.image().bytes().begin(), romB.image().bytes().end()));
     FieldStore store = romB.fields;
     testing::nudge(store, 58);
 

@@ -35,7 +35,7 @@ AcrossCase acrossCase(RomRevision romRevision, PatchKind kind) {
     for (FieldId id = kFirstFieldId; id <= kLastFieldId; id += 5) {
         testing::nudge(store, id);
     }
-    Bytes modded = testing::encodeAll(clean, store, *otherRom.anchors);
+    Bytes modded = testing::encodeAll(clean, store, otherRom.anchors());
     Bytes patch = makePatch(kind, clean, modded).value();
     return {std::move(rom), std::move(modded), std::move(patch)};
 }
@@ -94,7 +94,7 @@ TEST_P(AcrossRevisionsTest, ABpsOfTheOtherRevisionStaysRefusedAndNamesWhatItNeed
 TEST_P(AcrossRevisionsTest, APatchThatRewritesTheSignatureIsRefused) {
     const RomRevision revision = GetParam();
     const LoadedRom rom = testing::loaded(testing::canonicalRom(revision, 9));
-    Bytes turned(rom.image.bytes().begin(), rom.image.bytes().end());
+    Bytes turned(rom.image().bytes().begin(), rom.image().bytes().end());
     for (const RevisionSignature& signature : kRevisionSignatures) {
         if (signature.revision != revision) {
             for (std::size_t i = 0; i < 4; ++i) {
@@ -102,7 +102,7 @@ TEST_P(AcrossRevisionsTest, APatchThatRewritesTheSignatureIsRefused) {
             }
         }
     }
-    const Bytes patch = makeIpsPatch(rom.image.bytes(), turned).value();
+    const Bytes patch = makeIpsPatch(rom.image().bytes(), turned).value();
     ASSERT_LE(patch.size(), 5u + 5u + 7u + 3u) << "a record of the signature alone";
     const std::string turns = "turns revision " + std::string(revisionName(revision)) +
                               " into revision " + std::string(revisionName(otherThan(revision))) +

@@ -27,7 +27,7 @@ protected:
         EditorRun::SetUp();
         LoadedRom scrambled =
             *loadImage(RomImage(testing::scrambledRom(RomRevision::RevisionA, 11).bytes()));
-        m_clean = *encodeFields(scrambled.fields, *scrambled.anchors, scrambled.image);
+        m_clean = *encodeFields(scrambled.fields, scrambled.anchors(), scrambled.image());
         testing::writeFileBytes(path("clean.nes"), m_clean);
         testing::writeFileBytes(path("game.nes"), m_clean);
         view(path("game.nes"));
@@ -180,7 +180,7 @@ TEST_P(WholeModTest, ImportStatsTakesAPatchAsOneStepOfEdits) {
     fields.setText(58, "77");
     fields.setText(150, "12");
     fields.setText(280, "3");
-    Bytes target = *encodeFields(fields, *loaded.anchors, loaded.image);
+    Bytes target = *encodeFields(fields, loaded.anchors(), loaded.image());
     target[7] ^= 0xFF;
     target[20] ^= 0xFF;
     const char* name = kind == PatchKind::Ips ? "mod.ips" : "mod.bps";
