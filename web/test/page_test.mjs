@@ -100,13 +100,13 @@ async function download(page, action) {
 }
 
 // A fresh page at the URL, with every URL it asks for kept.
-async function openPage(url) {
+async function openPage(url, viewport = { width: 1280, height: 900 }) {
     const page = await browser.browser.newPage();
     const asked = [];
     const errors = [];
     page.on('request', (request) => asked.push(request.url()));
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.setViewport({ width: 1280, height: 900 });
+    await page.setViewport(viewport);
     await page.goto(url);
     await page.waitForSelector('body[data-ready]', { timeout: 10000 });
     return { page, asked, errors };
@@ -524,4 +524,59 @@ describe('the page for a file:// URL', () => {
         assert.deepEqual(errors, []);
         await page.close();
     });
+});
+
+describe('the page at a phone\'s width and a laptop\'s', () => {
+    // Run in the page: what of it lies past the viewport's right edge outside a box that scrolls
+    // sideways, which fields cut their own text, and which fields are out of sight or covered
+    // once focused, going forward through them and back as Tab and Shift+Tab do.
+    function layoutFaults() {
+        const named = (element) => element.tagName.toLowerCase() +
+            (element.id ? `#${element.id}` : '') + (element.name ? `[name=${element.name}]` : '');
+        const scrollsSideways = (element) => ['auto', 'scroll'].includes(getComputedStyle(element).overflowX);
+        const edge = document.documentElement.clientWidth;
+        const outside = [];
+        if (document.documentElement.scrollWidth > window.innerWidth) {
+            outside.push(`the page, ${document.documentElement.scrollWidth} px wide`);
+        }
+        for (const element of document.body.querySelectorAll('*')) {
+            const box = element.getBoundingClientRect();
+            let parent = element.parentElement;
+            while (parent !== document.body && !scrollsSideways(parent)) {
+                parent = parent.parentElement;
+            }
+            if (box.width > 0 && box.right > edge + 0.5 && parent === document.body) {
+                outside.push(`${named(element)} to ${Math.round(box.right)} px`);
+            }
+        }
+        const inputs = [...document.querySelectorAll('#fields input')];
+        const cut = inputs.filter((input) => input.scrollWidth > input.clientWidth)
+            .map((input) => `${input.name} (${input.value})`);
+        const covered = [];
+        for (const order of [inputs, [...inputs].reverse()]) {
+            for (const input of order) {
+                input.focus();
+                const box = input.getBoundingClientRect();
+                const middle = box.top + box.height / 2;
+                if (document.elementFromPoint(box.left + 1, middle) !== input ||
+                    document.elementFromPoint(box.right - 1, middle) !== input) {
+                    covered.push(input.name);
+                }
+            }
+        }
+        const widest = Math.max(...inputs.map((input) => input.value.length));
+        return { outside, cut, covered: [...new Set(covered)], widest };
+    }
+
+    for (const width of [390, 1366]) {
+        it(`at ${width} px lets only a block of fields scroll sideways, and shows every field whole and in sight`, async () => {
+            const { page } = await openPage(`${server.origin}/`, { width, height: 844 });
+            await loadRom(page, path.join(fixtures, 'rom-a.nes'));
+            await page.click('button[name="export-patch"]');
+            await page.keyboard.press('F1');
+            // The ROM holds five-digit values, the longest text a field is loaded with.
+            assert.deepEqual(await page.evaluate(layoutFaults), { outside: [], cut: [], covered: [], widest: 5 });
+            await page.close();
+        });
+    }
 });
