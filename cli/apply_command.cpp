@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
 #include "cli/loaded_rom.h"
-#include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
 #include "core/files/document_files.h"
 #include "core/flows/copy_flow.h"
+#include "core/flows/export_patch_flow.h"
 #include "core/flows/field_comparison.h"
 #include "core/flows/patch_flow.h"
 #include "core/flows/stats_flows.h"
@@ -40,25 +40,52 @@ void reportRewrites(const CliContext& context, const FieldRewrites& rewritten) {
     }
 }
 
-// "patch a copy" of the ROM loaded: the same route as the window's, with the ROM read again and
-// checked, to the file -o names. Gives what the copy holds, or nothing when it was not written.
-std::optional<RomImage> patchToCopy(const CliContext& context, const ApplyOptions& options,
-                                    const LoadedRom& rom) {
-    const Outcome<WrittenCopy> copied = writePatchedCopy(
-        rom.fields, rom.state, context.files, options.rom, options.output, options.stats);
-    const bool notWritten = !copied && copied.error().fault == Fault::CantWriteCopy;
-    if (!copied && !notWritten) {
-        context.report(textWithReason(copied.error()));
+// A write to another file told as the tool tells it: a fault found before the fields were encoded
+// first, then every text the write did not take as it stood (the store's own when it failed), then
+// a fault of the patch or the output itself. Gives what the patched ROM holds, or nothing when the
+// output was not written.
+template <typename Written>
+std::optional<RomImage> toldOutput(const CliContext& context, const LoadedRom& rom,
+                                   const std::string& output, Outcome<Written> written) {
+    const std::optional<Fault> fault =
+        written ? std::nullopt : std::optional<Fault>(written.error().fault);
+    const bool notWritten = fault == Fault::CantWriteCopy || fault == Fault::CantWritePatch;
+    const bool afterEncoding = notWritten || fault == Fault::PatchNotMade;
+    if (fault && !afterEncoding) {
+        context.report(textWithReason(written.error()));
     }
-    reportRewrites(context, copied ? copied->rewritten : fieldRewrites(rom.fields));
+    reportRewrites(context, written ? written->rewritten : fieldRewrites(rom.fields));
     if (notWritten) {
-        context.report(
-            tool::aboutFile(options.output, tool::kCantWriteFile, copied.error().reason));
+        context.report(tool::aboutFile(output, tool::kCantWriteFile, written.error().reason));
+    } else if (fault == Fault::PatchNotMade) {
+        context.report(textWithReason(written.error()));
     }
-    if (!copied) {
+    if (!written) {
         return std::nullopt;
     }
-    return copied->content;
+    return std::move(written->content);
+}
+
+// "patch a copy" of the ROM loaded: the same route as the window's, with the ROM read again and
+// checked, to the file -o names.
+std::optional<RomImage> patchToCopy(const CliContext& context, const ApplyOptions& options,
+                                    const LoadedRom& rom) {
+    return toldOutput(context, rom, options.output,
+                      writePatchedCopy(rom.fields, rom.state, context.files, options.rom,
+                                       options.output, options.stats));
+}
+
+// "export patch" of the ROM loaded: the same route as the window's, with the ROM read again and
+// checked, to the file --ips or --bps names. Fields that change nothing still make a patch, the
+// empty one, since the command names a file to write.
+std::optional<RomImage> patchToFile(const CliContext& context, const ApplyOptions& options,
+                                    const LoadedRom& rom) {
+    const bool ips = !options.ips.empty();
+    const std::string& output = ips ? options.ips : options.bps;
+    return toldOutput(context, rom, output,
+                      writeRomPatch(rom.fields, rom.state, context.files, options.rom, output,
+                                    ips ? PatchKind::Ips : PatchKind::Bps, options.stats,
+                                    UnchangedRom::EmptyPatch));
 }
 
 // "patch rom" on the ROM held since its load: the same commit and messages as the window's, into
@@ -78,25 +105,6 @@ std::optional<RomImage> patchInPlace(const CliContext& context, HeldRom& held) {
         return std::nullopt;
     }
     return held.rom.image();
-}
-
-// The patch from the ROM as it is to the patched bytes, written to its file.
-bool writePatchFile(const CliContext& context, const std::string& path, const MadePatch& patch) {
-    if (!patch) {
-        context.report(describePatchError(patch.error()));
-        return false;
-    }
-    return writeOutputFile(context, path, *patch);
-}
-
-// The patch from the ROM as it is to the patched bytes, to the file --ips or --bps names.
-bool writePatchOutput(const CliContext& context, const ApplyOptions& options,
-                      std::span<const std::uint8_t> original,
-                      std::span<const std::uint8_t> patched) {
-    if (!options.ips.empty()) {
-        return writePatchFile(context, options.ips, makePatch(PatchKind::Ips, original, patched));
-    }
-    return writePatchFile(context, options.bps, makePatch(PatchKind::Bps, original, patched));
 }
 
 // An input's fault in the tool's words: a document's own, or the patched ROM's and whose patch
@@ -232,10 +240,12 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
         rom->fields.setText(entry.id, entry.text);
     }
 
-    // The ROM itself, or a copy of it, patched as the window patches them.
-    if (inPlace || !options.output.empty()) {
-        const std::optional<RomImage> written =
-            inPlace ? patchInPlace(context, *held) : patchToCopy(context, options, *rom);
+    // The ROM itself, a copy of it or a patch of it, written as the window writes them.
+    if (!options.dryRun) {
+        const std::optional<RomImage> written = inPlace ? patchInPlace(context, *held)
+                                                : !options.output.empty()
+                                                    ? patchToCopy(context, options, *rom)
+                                                    : patchToFile(context, options, *rom);
         if (!written) {
             return kExitFailure;
         }
@@ -246,8 +256,8 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
         return context.outputWritten() ? kExitSuccess : kExitFailure;
     }
 
-    // The fields encoded into the ROM as loaded, with the bounds of the real patch; the ROM's own
-    // file is not touched.
+    // The fields encoded into the ROM as loaded, with the bounds of the real patch; nothing is
+    // written.
     const FieldRewrites rewritten = fieldRewrites(rom->fields);
     Outcome<std::vector<std::uint8_t>> encoded =
         encodeFields(rom->fields, rom->anchors(), rom->image());
@@ -258,15 +268,7 @@ int runApply(const ApplyOptions& options, const CliContext& context) {
     if (!encoded) {
         return kExitFailure;
     }
-    const RomImage patched(std::move(*encoded));
-
-    if (!options.dryRun &&
-        !writePatchOutput(context, options, rom->image().bytes(), patched.bytes())) {
-        return kExitFailure;
-    }
-    if (options.dryRun || anyPatch) {
-        listChanges(context, *rom, loaded, patched);
-    }
+    listChanges(context, *rom, loaded, RomImage(std::move(*encoded)));
     if (anyPatch) {
         listBytesNotApplied(context, inputs);
     }

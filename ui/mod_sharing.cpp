@@ -149,7 +149,8 @@ ExportedPatch ModSharing::exportPatch(const CleanRom& clean) {
         return {};
     }
     return toldExport(writeRomPatch(m_store, m_state, m_files, m_host.pathText(),
-                                    output->path.toStdString(), output->kind),
+                                    output->path.toStdString(), output->kind)
+                          .transform(&WrittenPatch::rewritten),
                       {});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -77,6 +78,17 @@ public:
     [[nodiscard]] E&& error() && {
         assert(!has_value());
         return std::get<1>(std::move(m_state));
+    }
+
+    // The value made into another, or the same failure: a part of an operation's result handed on
+    // where a caller wants only that part.
+    template <typename F>
+    [[nodiscard]] auto transform(F&& function) && {
+        using Made = std::remove_cvref_t<std::invoke_result_t<F, T&&>>;
+        if (!has_value()) {
+            return Expected<Made, E>(Unexpected(std::move(*this).error()));
+        }
+        return Expected<Made, E>(std::invoke(std::forward<F>(function), std::move(*this).value()));
     }
 
     // Holds a value equal to the one given, as std::expected compares.

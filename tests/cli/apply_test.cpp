@@ -314,18 +314,65 @@ private:
     int m_opens = 0;
 };
 
-TEST_F(ApplyTest, ACopyIsWrittenOnlyOfTheRomAsItWasLoaded) {
+TEST_F(ApplyTest, AnOutputIsWrittenOnlyOfTheRomAsItWasLoaded) {
     const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
-    const std::string out = (m_dir / "out.nes").string();
-    for (const auto change : {RomChangedAfterLoad::Change::Byte, RomChangedAfterLoad::Change::Size,
-                              RomChangedAfterLoad::Change::Replaced}) {
-        m_fixture.writeTo(m_rom);
-        RomChangedAfterLoad files(m_rom, change);
-        const auto run = runTool({"apply", m_rom, good, "-o", out}, &files);
-        EXPECT_EQ(run.code, 1) << run.err;
-        EXPECT_EQ(run.err, "vexilon-stats: rom file has changed since view, press view again\n");
+    const std::string out = (m_dir / "out").string();
+    for (const char* mode : {"-o", "--ips", "--bps"}) {
+        for (const auto change :
+             {RomChangedAfterLoad::Change::Byte, RomChangedAfterLoad::Change::Size,
+              RomChangedAfterLoad::Change::Replaced}) {
+            SCOPED_TRACE(mode);
+            m_fixture.writeTo(m_rom);
+            RomChangedAfterLoad files(m_rom, change);
+            const auto run = runTool({"apply", m_rom, good, mode, out}, &files);
+            EXPECT_EQ(run.code, 1) << run.err;
+            EXPECT_EQ(run.err,
+                      "vexilon-stats: rom file has changed since view, press view again\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
+// Fields that give the ROM no new byte still make the output the command names: a copy as the
+// ROM is, and the patch that changes nothing.
+TEST_F(ApplyTest, FieldsThatChangeNothingStillWriteTheOutput) {
+    const std::string good = stats("good.json", R"({"fields": [{"id": 58, "value": 1}]})");
+    ASSERT_EQ(runTool({"apply", m_rom, good}).code, 0);
+    const std::vector<std::uint8_t> patched = readFileBytes(m_rom);
+    const std::string out = (m_dir / "out").string();
+    for (const char* mode : {"-o", "--ips", "--bps"}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove(out);
+        const auto run = runTool({"apply", m_rom, good, mode, out});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFileBytes(m_rom), patched);
+        const std::vector<std::uint8_t> written = readFileBytes(out);
+        if (std::string(mode) == "-o") {
+            EXPECT_EQ(written, patched);
+        } else if (std::string(mode) == "--ips") {
+            EXPECT_EQ(testing::readText(out), "PATCHEOF");
+        } else {
+            EXPECT_EQ(testing::applyBps(written, patched), patched);
+        }
+    }
+}
+
+// --dry-run writes nothing, whichever output is named beside it, and lists what a write would
+// change.
+TEST_F(ApplyTest, ADryRunWritesNoOutputItNames) {
+    const std::string edit = stats("edit.json", R"({"fields": [{"id": 58, "value": 129}]})");
+    const std::string out = (m_dir / "out").string();
+    for (const char* mode : {"-o", "--ips", "--bps"}) {
+        SCOPED_TRACE(mode);
+        const auto run = runTool({"apply", m_rom, edit, mode, out, "--dry-run"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "58 Weapon damage / normal / L1: 128 -> 129\n");
+        EXPECT_EQ(run.err, "");
         EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(readFileBytes(m_rom), m_fixture.bytes());
     }
 }
 

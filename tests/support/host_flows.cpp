@@ -72,7 +72,8 @@ Outcome<FieldRewrites> exportRomPatch(FlowHost& host, const FieldStore& store,
                                       const RomState& state, FileService& files,
                                       const std::string& output, PatchKind kind) {
     Outcome<FieldRewrites> written =
-        writeRomPatch(store, state, files, host.pathText(), output, kind);
+        writeRomPatch(store, state, files, host.pathText(), output, kind)
+            .transform(&WrittenPatch::rewritten);
     tellOutcome(host, written, messages::kPatchExported);
     return written;
 }

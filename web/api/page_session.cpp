@@ -236,7 +236,8 @@ ActionResult PageSession::exportPatch(PatchKind kind) {
     const Outcome<FieldRewrites> written =
         m_clean ? writeModPatch(m_files, m_store, *m_clean, kCleanFolder + m_cleanName,
                                 m_state.selected->revision, m_state.selectedPath, output, kind)
-                : writeRomPatch(m_store, m_state, m_files, m_state.selectedPath, output, kind);
+                : writeRomPatch(m_store, m_state, m_files, m_state.selectedPath, output, kind)
+                      .transform(&WrittenPatch::rewritten);
     if (!written) {
         return failedWith(written.error());
     }
