@@ -4,6 +4,7 @@
 #include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
+#include "core/files/document_files.h"
 #include "core/flows/field_comparison.h"
 #include "core/flows/stopped_rewrite.h"
 #include "core/mods/stats_bytes.h"
@@ -84,8 +85,8 @@ bool writeStatsPatch(const DiffOptions& options, const CliContext& context, cons
 // An output that is one of the two files would overwrite what the patch is made from.
 bool outputApart(const DiffOptions& options, const CliContext& context) {
     for (const std::string* output : {&options.ips, &options.bps}) {
-        if (!output->empty() && (context.files.isSameFile(*output, options.romA) ||
-                                 context.files.isSameFile(*output, options.romB))) {
+        if (!output->empty() && (isRomItself(context.files, *output, options.romA) ||
+                                 isRomItself(context.files, *output, options.romB))) {
             context.report(tool::aboutFile(*output, tool::kDiffOutputIsInput));
             return false;
         }

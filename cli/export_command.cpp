@@ -1,8 +1,9 @@
 #include "cli/commands.h"
 
-#include "cli/output_file.h"
 #include "cli/patched_rom.h"
 #include "cli/tool_messages.h"
+#include "core/files/document_files.h"
+#include "core/flows/stats_flows.h"
 #include "core/stats/field_export.h"
 #include "core/stats/stats_input.h"
 
@@ -17,12 +18,11 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         context.report(tool::formatUnknown(options.format));
         return kExitUsage;
     }
-    if (!options.output.empty() && context.files.isSameFile(options.output, options.rom)) {
+    if (!options.output.empty() && isRomItself(context.files, options.output, options.rom)) {
         context.report(tool::aboutFile(options.output, tool::kExportOutputIsRom));
         return kExitUsage;
     }
-    if (!options.output.empty() && !options.patch.empty() &&
-        context.files.isSameFile(options.output, options.patch)) {
+    if (!options.output.empty() && isRomItself(context.files, options.output, options.patch)) {
         context.report(tool::aboutFile(options.output, tool::kExportOutputIsPatch));
         return kExitUsage;
     }
@@ -32,14 +32,23 @@ int runExport(const ExportOptions& options, const CliContext& context) {
         return shown.error();
     }
     const LoadedRom& rom = *shown;
-    const std::string text = fieldsAs(rom.fields, rom.revision(), *format);
     if (options.output.empty()) {
-        context.out << text;
+        context.out << fieldsAs(rom.fields, rom.revision(), *format);
         return context.outputWritten() ? kExitSuccess : kExitFailure;
     }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    return writeOutputFile(context, options.output, {bytes, text.size()}) ? kExitSuccess
-                                                                          : kExitFailure;
+    // "export stats", as the window writes it.
+    const Outcome<void> written =
+        writeStats(context.files, rom.fields, rom.state, options.rom, options.output, *format);
+    if (written) {
+        return kExitSuccess;
+    }
+    const Failure& failure = written.error();
+    if (failure.fault == Fault::CantWriteStats) {
+        context.report(tool::aboutFile(options.output, tool::kCantWriteFile, failure.reason));
+        return kExitFailure;
+    }
+    context.report(textWithReason(failure));
+    return static_cast<int>(wordsOf(failure.fault).toolExit);
 }
 
 } // namespace vexilon

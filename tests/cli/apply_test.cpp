@@ -413,6 +413,8 @@ TEST_F(ApplyTest, RefusesToWriteOverTheRomTheStatsOrTwoOutputsAtOnce) {
     const std::vector<std::vector<std::string>> cases{
         {"apply", m_rom, good, "-o", m_rom},
         {"export", m_rom, "-o", m_rom},
+        // The name itself is the ROM's, whether or not a file stands there.
+        {"export", (m_dir / "missing.nes").string(), "-o", (m_dir / "missing.nes").string()},
         {"apply", m_rom, good, "--ips", (m_dir / "." / "game.nes").string()},
         {"apply", m_rom, good, "--bps", good},
         {"apply", m_rom, good, "-o", (m_dir / "." / "good.json").string()},
